@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Where files come from and go to. Asset names are looked up along the search paths; the
+// writable directory holds everything the program persists (settings, databases).
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Asset search paths, tried in order. Each path is stored ending with '/'.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const;
+
+    // The writable directory, always ending with '/'. Created (with parents) when set.
+    // Returns false when it cannot be created or is not writable.
+    bool setWritablePath(const std::string& dir);
+    const std::string& getWritablePath() const;
+
+    // Full path of an asset name: an absolute path is returned as it is; a relative name is
+    // found along the search paths. A relative name that climbs out of its directory ("..")
+    // is refused. Returns "" when nothing is found.
+    std::string fullPathForFilename(const std::string& name) const;
+
+    bool isFileExist(const std::string& nameOrPath) const;
+    // Whole file contents; empty on any failure.
+    std::vector<std::uint8_t> getDataFromFile(const std::string& nameOrPath) const;
+    std::string getStringFromFile(const std::string& nameOrPath) const;
+
+    // True for a plain file name: not empty, no '/', no '\\', not "." or "..", no NUL.
+    static bool isPlainFileName(const std::string& name);
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+} // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/services/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    return path;
+}
+
+// A relative asset name may name sub-folders ("fonts/kt.ttf") but never climb out.
+bool staysInside(const std::string& name) {
+    fs::path p(name);
+    if (p.is_absolute()) return false;
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const auto& p : paths) addSearchPath(p);
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    if (!path.empty()) searchPaths_.push_back(withSlash(path));
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return searchPaths_; }
+
+bool FileUtils::setWritablePath(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return false;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
+    writablePath_ = withSlash(dir);
+    return true;
+}
+
+const std::string& FileUtils::getWritablePath() const { return writablePath_; }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty() || name.find('\0') != std::string::npos) return {};
+    std::error_code ec;
+    if (fs::path(name).is_absolute()) return fs::is_regular_file(name, ec) ? name : std::string();
+    if (!staysInside(name)) return {};
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& nameOrPath) const {
+    return !fullPathForFilename(nameOrPath).empty();
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& nameOrPath) const {
+    std::string path = fullPathForFilename(nameOrPath);
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& nameOrPath) const {
+    auto data = getDataFromFile(nameOrPath);
+    return std::string(data.begin(), data.end());
+}
+
+bool FileUtils::isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+} // namespace engine
