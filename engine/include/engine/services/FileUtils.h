@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/Value.h"
+
 namespace engine {
 
 // Where files come from and go to. Asset names are looked up along the search paths; the
@@ -31,6 +33,9 @@ public:
     // Whole file contents; empty on any failure.
     std::vector<std::uint8_t> getDataFromFile(const std::string& nameOrPath) const;
     std::string getStringFromFile(const std::string& nameOrPath) const;
+    // The dictionary at the root of a property-list file. A missing or malformed file, or one
+    // whose root is not a dictionary, gives an empty map and one line on stderr.
+    ValueMap getValueMapFromFile(const std::string& nameOrPath) const;
 
     // True for a plain file name: not empty, no '/', no '\\', not "." or "..", no NUL.
     static bool isPlainFileName(const std::string& name);
