@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Application;
+class Scene;
+
+// One node of the running scene as the automation tree reports it. Coordinates are design
+// units (0..800 × 0..480, origin bottom-left), whatever the window size.
+struct NodeInfo {
+    int id = 0;
+    int parent = -1;                 // id of the parent, -1 for the scene
+    std::string type;                // engine class: "Sprite", "Label", "Button", ...
+    int tag = -1;
+    std::string name;
+    std::optional<std::string> picture;
+    std::optional<std::string> text;
+    float x = 0, y = 0;              // world position of the node's anchor point
+    Rect box;                        // world bounding box
+    bool visible = true;             // the node and all its ancestors are visible
+    int z = 0;
+    float scaleX = 1, scaleY = 1, rotation = 0;
+    std::uint8_t opacity = 255;
+};
+
+// Runs the program headless and in-process: sets up the headless platform, the asset and data
+// directories and the event log; then tests (and the --control front) move time, inject input
+// in design units and look at the result. Only one driver may exist at a time.
+class HeadlessDriver {
+public:
+    struct Options {
+        int width = 800, height = 480;
+        std::string assetsDir;             // default: $FRUITPLAY_ASSETS
+        std::string dataDir;               // default: a fresh temporary directory, removed at the end
+        std::int64_t clockEpoch = 1767225600;
+    };
+
+    explicit HeadlessDriver(const Options& options);
+    HeadlessDriver();
+    ~HeadlessDriver();   // releases every scene, cache and listener; restores a clean engine
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    bool ok() const;                      // the platform came up
+    const std::string& dataDir() const;
+
+    // Launches the application (its finished-launching step) — or runs a bare scene.
+    bool launch(Application& app);
+    void runScene(Scene* scene);
+
+    // Time: whole frames of the Director's interval (0.025 s by default).
+    void frames(int count);
+    void wait(double seconds);            // rounded to whole frames
+
+    // Input, in design units; each phase is followed by one frame.
+    void tap(float x, float y);
+    void down(float x, float y);
+    void move(float x, float y);
+    void up(float x, float y);
+    void cancel(float x, float y);
+    void key(KeyCode code);               // key released (pressed first), then one frame
+    void keyBack() { key(KEY_BACK); }
+    void text(const std::string& utf8);   // typed into the focused edit box, then one frame
+
+    // Looking.
+    std::vector<NodeInfo> tree() const;
+    std::string sceneName() const;        // class name of the running scene's layer
+    bool inTransition() const;
+    bool ended() const;
+    std::vector<RecordedEvent> takeEvents();
+    bool screenshot(const std::string& pngPath);
+
+    // Conveniences for tests: the first visible node showing this picture / text, or nullopt.
+    std::optional<NodeInfo> findPicture(const std::string& picture) const;
+    std::optional<NodeInfo> findText(const std::string& text) const;
+    // Taps the centre of a node's box.
+    void tapNode(const NodeInfo& node);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine

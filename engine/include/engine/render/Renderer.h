@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Texture;
+
+// Draw calls the scene graph makes. Implemented over SDL_Renderer in the render module.
+// Coordinates are window pixels, origin bottom-left, y up; `transform` maps a node's content
+// space to window pixels.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Draws the texture's sub-rectangle `source` (texture pixels, origin top-left) onto the
+    // content rectangle (0, 0, size) transformed by `transform`, tinted by colour and opacity.
+    virtual void drawTexture(const Texture& texture, const Rect& source, const Size& size,
+                             const AffineTransform& transform, const Color4B& tint) = 0;
+    virtual void drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color) = 0;
+    virtual void drawLine(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                          const Color4B& color) = 0;
+    virtual void drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
+                                  const Color4B& color) = 0;
+    // Window size in pixels.
+    virtual Size getSize() const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+// A decoded picture, ready to draw. Created by the TextureCache (or the label renderer); its
+// pixel data lives in the render module. Size is in pixels.
+class Texture : public Ref {
+public:
+    ~Texture() override;
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    // Smooth (linear) or crisp (nearest) filtering when scaled.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    bool isAntiAliased() const { return antiAlias_; }
+    // The cache key or file path it came from ("" for generated textures).
+    const std::string& getPath() const { return path_; }
+
+    struct Impl;   // render-module storage (surface and device texture)
+    Impl* impl() const { return impl_.get(); }
+
+    // Render module only.
+    Texture(std::unique_ptr<Impl> impl, int width, int height, std::string path);
+
+private:
+    std::unique_ptr<Impl> impl_;
+    int width_ = 0, height_ = 0;
+    bool antiAlias_ = true;
+    std::string path_;
+};
+
+} // namespace engine

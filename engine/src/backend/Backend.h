@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Platform.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Application;
+class Renderer;
+
+// The one seam to the outside world: a desktop window with real input and sound, or a
+// headless off-screen surface with a virtual clock. The rest of the engine talks to the
+// backend only through this interface.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Creates the drawing surface (window or off-screen) of the configured size.
+    virtual bool createSurface() = 0;
+    virtual bool hasSurface() const = 0;
+    virtual Size surfaceSize() const = 0;
+    virtual Renderer* renderer() = 0;
+
+    virtual std::int64_t epochSeconds() const = 0;
+    virtual double monotonicSeconds() const = 0;
+
+    // Desktop: the frame loop until the Director ends, returning the exit code.
+    // Headless: returns 0 at once.
+    virtual int runLoop(Application& app) = 0;
+
+    // Writes the last drawn frame as a PNG.
+    virtual bool writeScreenshot(const std::string& pngPath) = 0;
+
+    // Headless only: moves the virtual clock (the driver calls it once per frame).
+    virtual void advanceClock(double /*seconds*/) {}
+
+    const PlatformOptions& options() const { return options_; }
+
+protected:
+    explicit Backend(const PlatformOptions& options) : options_(options) {}
+    PlatformOptions options_;
+};
+
+// The active backend (nullptr before Platform::setup).
+Backend* activeBackend();
+void setActiveBackend(std::unique_ptr<Backend> backend);
+
+// Factories, defined by the two backends.
+std::unique_ptr<Backend> createHeadlessBackend(const PlatformOptions& options);
+std::unique_ptr<Backend> createDesktopBackend(const PlatformOptions& options);
+
+} // namespace engine
