@@ -35,6 +35,10 @@ public:
     // Writes the last drawn frame as a PNG.
     virtual bool writeScreenshot(const std::string& pngPath) = 0;
 
+    // Starts / stops the platform's text input (input methods, on-screen keyboards) while an
+    // edit box has focus. Headless: nothing to do.
+    virtual void setTextInputActive(bool /*active*/) {}
+
     // Headless only: moves the virtual clock (the driver calls it once per frame).
     virtual void advanceClock(double /*seconds*/) {}
 

@@ -15,6 +15,11 @@ class Texture;
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    // The frame bracket the Director puts around drawing the running scene: beginFrame clears
+    // the frame to black, endFrame finishes it (shows it in the window, or completes the
+    // off-screen picture that screenshots read).
+    virtual void beginFrame() = 0;
+    virtual void endFrame() = 0;
     // Draws the texture's sub-rectangle `source` (texture pixels, origin top-left) onto the
     // content rectangle (0, 0, size) transformed by `transform`, tinted by colour and opacity.
     virtual void drawTexture(const Texture& texture, const Rect& source, const Size& size,

@@ -27,6 +27,7 @@ public:
     bool init() override;
     ~Label() override;
     const char* getTypeName() const override { return "Label"; }
+    bool describeText(std::string& out) const override;
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -25,6 +25,7 @@ public:
     bool initWithTexture(Texture* texture);
     ~Sprite() override;
     const char* getTypeName() const override { return "Sprite"; }
+    bool describePicture(std::string& out) const override;
 
     // Texture swap; the content size follows the new texture. nullptr clears it.
     virtual void setTexture(Texture* texture);
