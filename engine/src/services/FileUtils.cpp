@@ -1,5 +1,8 @@
 #include "engine/services/FileUtils.h"
 
+#include "engine/services/Log.h"
+#include "engine/services/Plist.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +87,25 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& nameOrPa
 std::string FileUtils::getStringFromFile(const std::string& nameOrPath) const {
     auto data = getDataFromFile(nameOrPath);
     return std::string(data.begin(), data.end());
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& nameOrPath) const {
+    std::string path = fullPathForFilename(nameOrPath);
+    if (path.empty()) {
+        log("FileUtils", "%s: not found", nameOrPath.c_str());
+        return {};
+    }
+    std::string error;
+    auto root = Plist::parse(getStringFromFile(path), &error);
+    if (!root) {
+        log("FileUtils", "%s: not a property list (%s)", path.c_str(), error.c_str());
+        return {};
+    }
+    if (root->getType() != Value::Type::Map) {
+        log("FileUtils", "%s: the property list does not hold a dictionary", path.c_str());
+        return {};
+    }
+    return root->asValueMap();
 }
 
 bool FileUtils::isPlainFileName(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -62,7 +63,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};   // set under mutex_; curl's progress callback reads it
     long connectTimeout_ = 10;
     long totalTimeout_ = 30;
     std::thread worker_;

@@ -13,7 +13,8 @@ public:
     static StringTable* getInstance();
 
     // Replaces the table with the file's dictionary (an asset name or a path). A missing or
-    // malformed file leaves the table empty, writes one line on stderr and returns false.
+    // malformed file leaves the table empty and writes one line on stderr. Returns false when
+    // the table is empty afterwards.
     bool loadFile(const std::string& nameOrPath);
     // The text under `key`; "" when the key is missing. Numbers are given as their decimal text.
     std::string getText(const std::string& key) const;
