@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,7 @@ TEST_F(AudioTest, MissingFilePlaysNothingAndIsReportedOnce) {
 TEST_F(AudioTest, MixerDeviceOnTheDummyDriver) {
     std::string track = dir_.write("loop.wav", silentWav(500));
     std::string broken = dir_.write("broken.wav", "RIFF nonsense");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);   // also when the binary is run outside ctest
     auto device = engine::MixerAudioDevice::create();
     ASSERT_TRUE(device) << "SDL_AUDIODRIVER=dummy should open";
 
