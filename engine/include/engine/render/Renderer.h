@@ -29,6 +29,10 @@ public:
                           const Color4B& color) = 0;
     virtual void drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
                                   const Color4B& color) = 0;
+    // Until the matching popClip(), drawing lands only inside `rect` (window pixels, origin
+    // bottom-left) and inside every clip pushed before it. Lists clip their items this way.
+    virtual void pushClip(const Rect& rect) = 0;
+    virtual void popClip() = 0;
     // Window size in pixels.
     virtual Size getSize() const = 0;
 };
