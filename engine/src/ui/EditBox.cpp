@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/core/TextInput.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Label.h"
 
@@ -89,7 +90,7 @@ bool EditBox::init(const Size& size, const std::string& backgroundImage) {
 }
 
 EditBox::~EditBox() {
-    if (g_focused == this) g_focused = nullptr;
+    if (isEditing()) dropFocus();
     if (textLabel_) textLabel_->release();
     if (placeholderLabel_) placeholderLabel_->release();
 }
@@ -202,14 +203,22 @@ void EditBox::openKeyboard() {
     if (!isEnabled() || isEditing()) return;
     if (g_focused) g_focused->closeKeyboard();
     g_focused = this;
+    TextInput::setSink([this](const std::string& utf8) { receive(utf8); });
+    TextInput::setActive(true);
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
 void EditBox::closeKeyboard() { endEditing(false); }
 
+void EditBox::dropFocus() {
+    g_focused = nullptr;
+    TextInput::setSink({});
+    TextInput::setActive(false);
+}
+
 void EditBox::endEditing(bool byReturn) {
     if (!isEditing()) return;
-    g_focused = nullptr;
+    dropFocus();
     retain();
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
     if (byReturn && delegate_) delegate_->editBoxReturn(this);
@@ -223,7 +232,7 @@ void EditBox::setEnabled(bool enabled) {
 
 void EditBox::onExit() {
     // Leaving the scene drops the focus quietly: the delegate is usually going away too.
-    if (isEditing()) g_focused = nullptr;
+    if (isEditing()) dropFocus();
     Widget::onExit();
 }
 
@@ -245,22 +254,22 @@ void EditBox::deleteBackward() {
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
 
-bool EditBox::deliverTextToFocused(const std::string& utf8) {
-    if (!g_focused) return false;
-    g_focused->insertText(utf8);
-    return true;
-}
-
-bool EditBox::deliverBackspaceToFocused() {
-    if (!g_focused) return false;
-    g_focused->deleteBackward();
-    return true;
-}
-
-bool EditBox::deliverReturnToFocused() {
-    if (!g_focused) return false;
-    g_focused->endEditing(true);
-    return true;
+void EditBox::receive(const std::string& utf8) {
+    retain();
+    std::size_t start = 0;
+    while (isEditing() && start < utf8.size()) {
+        const std::size_t key = utf8.find_first_of("\b\n", start);
+        insertText(utf8.substr(start, key == std::string::npos ? std::string::npos : key - start));
+        if (key == std::string::npos) break;
+        if (utf8[key] == '\b')
+            deleteBackward();
+        else if (inputMode_ == InputMode::ANY)
+            insertText("\n");
+        else
+            endEditing(true);
+        start = key + 1;
+    }
+    release();
 }
 
 bool EditBox::onTouchBegan(Touch* touch, Event* event) {

@@ -28,9 +28,10 @@ public:
 // of a size and colour, and a placeholder with its own font size and colour shown while the
 // text is empty. Anchored at its centre.
 //
-// Editing: a tap on an enabled box focuses it (one box at a time) and starts text input; typed
-// text is appended, Backspace deletes the last whole character, Return ends the editing, and a
-// touch that begins outside the focused box ends it too. A disabled box ignores taps and input
+// Editing: a tap on an enabled box focuses it (one box at a time) and makes it the sink of
+// TextInput; typed text is appended, "\b" (Backspace) deletes the last whole character, and
+// "\n" (Return) adds a line break in mode ANY and ends the editing in the other modes. A touch
+// that begins outside the focused box ends the editing. A disabled box ignores taps and input
 // (disabling the focused box ends its editing). Text beyond the maximum length is dropped.
 class EditBox : public Widget {
 public:
@@ -82,13 +83,8 @@ public:
     void openKeyboard();
     void closeKeyboard();
     bool isEditing() const;
-
-    // Input side, for the backends and the automation driver: what the user types reaches the
-    // focused box. False (and nothing happens) when no box is focused.
+    // The box being edited, or nullptr.
     static EditBox* getFocused();
-    static bool deliverTextToFocused(const std::string& utf8);
-    static bool deliverBackspaceToFocused();
-    static bool deliverReturnToFocused();
 
     bool describeText(std::string& out) const override;
     bool describePicture(std::string& out) const override;
@@ -105,9 +101,12 @@ protected:
     void onTouchEnded(Touch* touch, Event* event) override;
 
 private:
+    // What TextInput delivers while this box has the focus.
+    void receive(const std::string& utf8);
     void insertText(const std::string& utf8);
     void deleteBackward();
     void endEditing(bool byReturn);
+    void dropFocus();
     void refreshLabels();
 
     Picture background_;
