@@ -22,10 +22,13 @@ public:
     // texture or nullptr on failure. A picture already cached calls back at once (synchronously).
     void addImageAsync(const std::string& name, std::function<void(Texture*)> callback);
     void removeTextureForKey(const std::string& name);
+    // Also forgets the asynchronous requests still loading: their callbacks are not called
+    // (teardown between runs).
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
 
 private:
+    friend class TextureLoader;   // the asynchronous side, in the render module
     std::unordered_map<std::string, Texture*> textures_;
 };
 

@@ -36,7 +36,8 @@ public:
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
     // A text box: lines wrap at its width; (0, 0) means one unbounded line. The content size is
-    // the box when set, else the size of the rendered text.
+    // the box when set (a zero height follows the text), else the size of the laid-out text;
+    // it is up to date as soon as a setter returns.
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return dimensions_; }
     void setHorizontalAlignment(TextHAlignment a);
@@ -48,16 +49,14 @@ public:
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
 
-    const Size& getContentSize() const;   // lays the text out first if it changed
-
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
 
     struct Layout;   // render-module cache of the rendered text
 
 private:
-    void markDirty();
-    void updateLayout() const;
+    // Lays the text out again and updates the content size; the picture is redrawn when next drawn.
+    void relayout();
 
     std::string text_;
     std::string fontName_ = "Arial";
@@ -66,8 +65,7 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     Color4B textColor_;
-    mutable bool dirty_ = true;
-    mutable std::unique_ptr<Layout> layout_;
+    std::unique_ptr<Layout> layout_;
 };
 
 } // namespace engine

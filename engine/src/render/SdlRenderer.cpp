@@ -1,0 +1,289 @@
+#include "render/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "engine/services/Log.h"
+#include "render/TextureImpl.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+SDL_Color sdlColor(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Rounded edges, so neighbouring pictures share their border pixels exactly.
+SDL_Rect edgesToRect(float left, float top, float right, float bottom) {
+    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+    const int x1 = static_cast<int>(std::lround(right)), y1 = static_cast<int>(std::lround(bottom));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool nearZero(float v, float scale) { return std::fabs(v) <= 1e-5f * scale; }
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool frameTarget)
+    : sdl_(renderer), size_(logicalSize) {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    vertices_.reserve(64);
+    indices_.reserve(96);
+    targetStack_.reserve(4);
+    clips_.reserve(8);
+    if (frameTarget && SDL_RenderTargetSupported(sdl_)) {
+        SDL_Texture* device = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                static_cast<int>(size_.width), static_cast<int>(size_.height));
+        if (device) {
+            SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+            auto impl = std::make_unique<Texture::Impl>();
+            impl->target = true;
+            impl->adoptDevice(device, sdl_);
+            frame_ = new Texture(std::move(impl), static_cast<int>(size_.width), static_cast<int>(size_.height), "");
+        } else {
+            log("render", "no off-screen frame (%s); drawing straight to the window", SDL_GetError());
+        }
+    }
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (Texture*& t : targets_) {
+        if (t) t->release();
+        t = nullptr;
+    }
+    if (frame_) frame_->release();
+    releaseDeviceTextures(sdl_);
+    SDL_DestroyRenderer(sdl_);
+}
+
+void SdlRenderer::setTarget(SDL_Texture* target) {
+    if (SDL_GetRenderTarget(sdl_) != target) SDL_SetRenderTarget(sdl_, target);
+}
+
+SDL_Texture* SdlRenderer::baseTarget() const { return frame_ ? frame_->impl()->device : nullptr; }
+
+void SdlRenderer::applyClip() {
+    if (clips_.size() > clipBase()) SDL_RenderSetClipRect(sdl_, &clips_.back());
+    else SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void SdlRenderer::beginFrame() {
+    targetStack_.clear();
+    clips_.clear();
+    setTarget(baseTarget());
+    applyClip();
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::endFrame() {
+    targetStack_.clear();
+    clips_.clear();
+    if (frame_) {
+        setTarget(nullptr);
+        applyClip();
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        SDL_RenderCopy(sdl_, frame_->impl()->device, nullptr, nullptr);   // stretched over the output
+        SDL_RenderPresent(sdl_);
+    } else {
+        applyClip();
+        SDL_RenderFlush(sdl_);
+    }
+}
+
+void SdlRenderer::pushClip(const Rect& rect) {
+    SDL_Rect r = edgesToRect(rect.getMinX(), size_.height - rect.getMaxY(), rect.getMaxX(), size_.height - rect.getMinY());
+    if (r.w < 0) r.w = 0;
+    if (r.h < 0) r.h = 0;
+    if (clips_.size() > clipBase()) {
+        SDL_Rect both;
+        if (SDL_IntersectRect(&clips_.back(), &r, &both)) r = both;
+        else r = SDL_Rect{0, 0, 0, 0};   // nothing shows
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (clips_.size() > clipBase()) clips_.pop_back();
+    applyClip();
+}
+
+SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
+    Texture::Impl* impl = texture.impl();
+    if (!impl) return nullptr;
+    if (impl->device && impl->owner == sdl_) return impl->device;
+    if (!impl->surface) return nullptr;
+    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl_, impl->surface);
+    if (!device) {
+        logOnce("render.texture", "render", "cannot make a device texture: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(device, texture.isAntiAliased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    impl->adoptDevice(device, sdl_);
+    return device;
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const Size& size,
+                              const AffineTransform& transform, const Color4B& tint) {
+    if (size.width <= 0 || size.height <= 0 || source.size.width <= 0 || source.size.height <= 0 || tint.a == 0)
+        return;
+    // Content space → SDL space.
+    const AffineTransform m{transform.a, -transform.b, transform.c, -transform.d, transform.tx,
+                            size_.height - transform.ty};
+    const Rect bounds = m.applyToRect(Rect(0, 0, size.width, size.height));
+    if (bounds.getMaxX() < 0 || bounds.getMinX() > size_.width || bounds.getMaxY() < 0 ||
+        bounds.getMinY() > size_.height)
+        return;
+    SDL_Texture* device = deviceTexture(texture);
+    if (!device) return;
+
+    const float scale = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
+    const SDL_Rect src = edgesToRect(source.getMinX(), source.getMinY(), source.getMaxX(), source.getMaxY());
+
+    if (nearZero(m.b, scale) && nearZero(m.c, scale) && m.a > 0 && m.d < 0) {
+        // Axis-aligned: a plain copy. Content (0, h) is the picture's top-left corner.
+        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(device, tint.a);
+        const SDL_Rect dst = edgesToRect(m.tx, m.ty + m.d * size.height, m.tx + m.a * size.width, m.ty);
+        SDL_RenderCopy(sdl_, device, &src, &dst);
+        return;
+    }
+    const float det = m.a * m.d - m.b * m.c;
+    if (nearZero(m.a * m.c + m.b * m.d, scale * scale) && det < 0) {
+        // Rotation and scale only: columns stay perpendicular, no mirror.
+        const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+        const float angle = std::atan2(m.b, m.a) * 180.0f / kPi;
+        const Vec2 centre = m.apply(Vec2(size.width * 0.5f, size.height * 0.5f));
+        const float w = sx * size.width, h = sy * size.height;
+        const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, std::round(w), std::round(h)};
+        const SDL_FPoint pivot{dst.w * 0.5f, dst.h * 0.5f};
+        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(device, tint.a);
+        SDL_RenderCopyExF(sdl_, device, &src, &dst, angle, &pivot, SDL_FLIP_NONE);
+        return;
+    }
+    const Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
+                             transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};
+    drawTextureQuad(texture, source, corners, tint);
+}
+
+void SdlRenderer::drawTextureQuad(const Texture& texture, const Rect& source, const Vec2 corners[4],
+                                  const Color4B& tint) {
+    SDL_Texture* device = deviceTexture(texture);
+    if (!device || tint.a == 0) return;
+    const float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
+    if (tw <= 0 || th <= 0) return;
+    // Vertex colours carry the tint; the texture's own modulation stays neutral.
+    SDL_SetTextureColorMod(device, 255, 255, 255);
+    SDL_SetTextureAlphaMod(device, 255);
+    const float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
+    const float v0 = source.getMinY() / th, v1 = source.getMaxY() / th;   // v0 = top row
+    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    const SDL_Color colour = sdlColor(tint);
+    vertices_.clear();
+    for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{toSdl(corners[i]), colour, uv[i]});
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, device, vertices_.data(), 4, quad, 6);
+}
+
+void SdlRenderer::fillGeometry(const Vec2* points, int count, const AffineTransform& transform,
+                               const Color4B& color) {
+    if (count < 3 || color.a == 0) return;
+    const SDL_Color colour = sdlColor(color);
+    vertices_.clear();
+    indices_.clear();
+    for (int i = 0; i < count; ++i) vertices_.push_back(SDL_Vertex{toSdl(transform.apply(points[i])), colour, {0, 0}});
+    for (int i = 1; i + 1 < count; ++i) {   // a fan: the shapes drawn are convex
+        indices_.push_back(0);
+        indices_.push_back(i);
+        indices_.push_back(i + 1);
+    }
+    SDL_RenderGeometry(sdl_, nullptr, vertices_.data(), count, indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color) {
+    if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
+    const float scale = std::fabs(transform.a) + std::fabs(transform.b) + std::fabs(transform.c) + std::fabs(transform.d);
+    if (nearZero(transform.b, scale) && nearZero(transform.c, scale)) {
+        const Rect r = transform.applyToRect(rect);
+        const SDL_Rect dst = edgesToRect(r.getMinX(), size_.height - r.getMaxY(), r.getMaxX(), size_.height - r.getMinY());
+        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(sdl_, &dst);
+        return;
+    }
+    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()}, {rect.getMaxX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMaxY()}, {rect.getMinX(), rect.getMaxY()}};
+    fillGeometry(corners, 4, transform, color);
+}
+
+void SdlRenderer::drawLine(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                           const Color4B& color) {
+    const Vec2 d = to - from;
+    const float length = d.length();
+    if (length <= 0 || width <= 0) return;
+    const Vec2 n = Vec2(-d.y, d.x) * (width * 0.5f / length);
+    const Vec2 corners[4] = {from - n, to - n, to + n, from + n};
+    fillGeometry(corners, 4, transform, color);
+}
+
+void SdlRenderer::drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
+                                   const Color4B& color) {
+    fillGeometry(points.data(), static_cast<int>(points.size()), transform, color);
+}
+
+Texture* SdlRenderer::sceneTarget(int slot) {
+    if (slot < 0 || slot > 1) return nullptr;
+    if (targets_[slot]) return targets_[slot];
+    if (!SDL_RenderTargetSupported(sdl_)) return nullptr;
+    const int w = static_cast<int>(size_.width), h = static_cast<int>(size_.height);
+    SDL_Texture* device = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!device) {
+        logOnce("render.target", "render", "cannot make an off-screen picture: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+    auto impl = std::make_unique<Texture::Impl>();
+    impl->target = true;
+    impl->adoptDevice(device, sdl_);
+    targets_[slot] = new Texture(std::move(impl), w, h, "");
+    return targets_[slot];
+}
+
+void SdlRenderer::beginTarget(Texture* target) {
+    SDL_Texture* device = target ? target->impl()->device : nullptr;
+    targetStack_.push_back(TargetLevel{device, clips_.size()});
+    setTarget(device);
+    applyClip();
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::endTarget() {
+    if (targetStack_.empty()) return;
+    clips_.resize(targetStack_.back().clipBase);
+    targetStack_.pop_back();
+    setTarget(targetStack_.empty() ? baseTarget() : targetStack_.back().texture);
+    applyClip();
+}
+
+bool SdlRenderer::writePng(const std::string& path) {
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    setTarget(baseTarget());
+    const int w = static_cast<int>(size_.width), h = static_cast<int>(size_.height);
+    // The frame is opaque: read it without alpha, so the file is plain RGB.
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    bool ok = shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0;
+    setTarget(previous);
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) log("render", "cannot write %s: %s", path.c_str(), SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Texture;
+
+// The scene graph's renderer over an SDL_Renderer. Scene coordinates (origin bottom-left, y up)
+// of the logical frame size are mapped to SDL's (origin top-left, y down).
+//
+// Pictures are drawn with SDL_RenderCopy when the transform keeps them axis-aligned, with
+// SDL_RenderCopyEx when it only rotates and scales them, and as two textured triangles
+// (SDL_RenderGeometry) for anything else (skew, mirror). Main thread only.
+class SdlRenderer final : public Renderer {
+public:
+    // Takes over `renderer`. With `frameTarget`, each frame is drawn into an off-screen picture of
+    // the logical size, then stretched over the whole output at endFrame (a resizable window);
+    // without it, frames are drawn straight into the output (the headless surface).
+    SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool frameTarget);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame() override;
+    void endFrame() override;
+    void drawTexture(const Texture& texture, const Rect& source, const Size& size,
+                     const AffineTransform& transform, const Color4B& tint) override;
+    void drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color) override;
+    void drawLine(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                  const Color4B& color) override;
+    void drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
+                          const Color4B& color) override;
+    void pushClip(const Rect& rect) override;
+    void popClip() override;
+    Size getSize() const override { return size_; }
+
+    SDL_Renderer* sdl() const { return sdl_; }
+
+    // Draws `source` of the texture onto an arbitrary quadrilateral given in scene coordinates
+    // (corners in the order bottom-left, bottom-right, top-right, top-left of the picture).
+    void drawTextureQuad(const Texture& texture, const Rect& source, const Vec2 corners[4], const Color4B& tint);
+
+    // Off-screen pictures of the frame size for drawing a whole scene as one picture (scene
+    // transitions). Slots 0 and 1; owned by the renderer. nullptr if targets are unsupported.
+    Texture* sceneTarget(int slot);
+    // Drawing goes into `target` (cleared to opaque black) until the matching endTarget().
+    void beginTarget(Texture* target);
+    void endTarget();
+
+    // Writes the last finished frame as a PNG.
+    bool writePng(const std::string& path);
+
+    // The device texture of a picture on this renderer, made on first use; nullptr on failure.
+    SDL_Texture* deviceTexture(const Texture& texture);
+
+private:
+    void setTarget(SDL_Texture* target);
+    SDL_Texture* baseTarget() const;
+    // Clips pushed while drawing into the current target (each target has its own).
+    std::size_t clipBase() const { return targetStack_.empty() ? 0 : targetStack_.back().clipBase; }
+    void applyClip();
+    void fillGeometry(const Vec2* points, int count, const AffineTransform& transform, const Color4B& color);
+    SDL_FPoint toSdl(const Vec2& scenePoint) const { return {scenePoint.x, size_.height - scenePoint.y}; }
+
+    SDL_Renderer* sdl_ = nullptr;
+    Size size_;
+    Texture* frame_ = nullptr;                // frameTarget mode: the picture each frame is drawn into
+    Texture* targets_[2] = {nullptr, nullptr};
+    struct TargetLevel {
+        SDL_Texture* texture;
+        std::size_t clipBase;
+    };
+    std::vector<TargetLevel> targetStack_;
+    std::vector<SDL_Rect> clips_;
+    std::vector<SDL_Vertex> vertices_;        // scratch, reused so drawing does not allocate
+    std::vector<int> indices_;
+};
+
+} // namespace engine

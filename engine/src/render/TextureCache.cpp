@@ -1,0 +1,217 @@
+#include "engine/render/TextureCache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/MainThread.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "render/TextureImpl.h"
+
+namespace engine {
+
+namespace {
+
+// Decodes a picture file into a surface ready for texture creation. Any thread.
+SDL_Surface* decodePicture(const std::string& path) { return toTextureFormat(IMG_Load(path.c_str())); }
+
+void initImageOnce() {
+    static const bool done = [] {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);   // before any loader thread decodes
+        return true;
+    }();
+    (void)done;
+}
+
+// Loader threads: decode files and hand the surfaces to the main thread.
+class LoaderPool {
+public:
+    struct Job {
+        std::string name;
+        std::string path;   // "" when the name did not resolve: fails at once
+        std::uint64_t generation;
+    };
+    using Done = void (*)(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
+
+    explicit LoaderPool(Done done) : done_(done) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = std::clamp(cores, 2u, 4u);
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~LoaderPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+            jobs_.clear();
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+    void submit(Job job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    // Drops queued jobs and waits until no thread is decoding.
+    void drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        jobs_.clear();
+        idle_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    void work() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (stop_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                ++busy_;
+            }
+            SDL_Surface* surface = job.path.empty() ? nullptr : decodePicture(job.path);
+            if (!surface && !job.path.empty()) log("TextureCache", "cannot decode %s: %s", job.path.c_str(), IMG_GetError());
+            MainThread::post([done = done_, name = std::move(job.name), surface, gen = job.generation] {
+                done(name, surface, gen);
+            });
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --busy_;
+            }
+            idle_.notify_all();
+        }
+    }
+
+    Done done_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    int busy_ = 0;
+    bool stop_ = false;
+};
+
+// Requests waiting for their picture, by name (several requests for one name share a decode).
+// Main thread only.
+struct AsyncState {
+    std::vector<std::pair<std::string, std::vector<std::function<void(Texture*)>>>> waiting;
+    std::uint64_t generation = 1;
+    std::unique_ptr<LoaderPool> pool;
+
+    std::vector<std::function<void(Texture*)>>* find(const std::string& name) {
+        for (auto& entry : waiting)
+            if (entry.first == name) return &entry.second;
+        return nullptr;
+    }
+};
+
+AsyncState& async() {
+    static AsyncState state;
+    return state;
+}
+
+} // namespace
+
+class TextureLoader {
+public:
+    static Texture* adopt(TextureCache& cache, const std::string& name, SDL_Surface* surface) {
+        Texture* texture = newTextureFromSurface(surface, name);
+        cache.textures_[name] = texture;   // the cache owns the first reference
+        return texture;
+    }
+    static void finish(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
+};
+
+void TextureLoader::finish(const std::string& name, SDL_Surface* surface, std::uint64_t generation) {
+    AsyncState& state = async();
+    auto it = std::find_if(state.waiting.begin(), state.waiting.end(), [&](const auto& e) { return e.first == name; });
+    if (generation != state.generation || it == state.waiting.end()) {   // forgotten meanwhile
+        if (surface) SDL_FreeSurface(surface);
+        return;
+    }
+    std::vector<std::function<void(Texture*)>> callbacks = std::move(it->second);
+    state.waiting.erase(it);
+    TextureCache* cache = TextureCache::getInstance();
+    Texture* texture = cache->getTextureForKey(name);   // loaded synchronously meanwhile?
+    if (texture) {
+        if (surface) SDL_FreeSurface(surface);
+    } else if (surface) {
+        texture = adopt(*cache, name, surface);
+    } else {
+        logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
+    }
+    for (auto& callback : callbacks)
+        if (callback) callback(texture);
+}
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache instance;
+    return &instance;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (Texture* cached = getTextureForKey(name)) return cached;
+    initImageOnce();
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    SDL_Surface* surface = path.empty() ? nullptr : decodePicture(path);
+    if (!surface) {
+        logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
+        return nullptr;
+    }
+    return TextureLoader::adopt(*this, name, surface);
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> callback) {
+    if (Texture* cached = getTextureForKey(name)) {
+        if (callback) callback(cached);
+        return;
+    }
+    AsyncState& state = async();
+    if (auto* waiting = state.find(name)) {
+        waiting->push_back(std::move(callback));
+        return;
+    }
+    state.waiting.emplace_back(name, std::vector<std::function<void(Texture*)>>{});
+    state.waiting.back().second.push_back(std::move(callback));
+    initImageOnce();
+    if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
+    // Resolved here: FileUtils belongs to the main thread.
+    state.pool->submit({name, FileUtils::getInstance()->fullPathForFilename(name), state.generation});
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it == textures_.end()) return;
+    Texture* texture = it->second;
+    textures_.erase(it);
+    texture->release();
+}
+
+void TextureCache::removeAllTextures() {
+    AsyncState& state = async();
+    if (state.pool) state.pool->drain();
+    state.waiting.clear();
+    ++state.generation;
+    auto textures = std::move(textures_);
+    textures_.clear();
+    for (auto& entry : textures) entry.second->release();
+}
+
+} // namespace engine
