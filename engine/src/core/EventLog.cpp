@@ -15,18 +15,6 @@ const T* fieldAs(const RecordedEvent& e, const std::string& key) {
     return nullptr;
 }
 
-std::string jsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
 } // namespace
 
 const std::string* RecordedEvent::text(const std::string& key) const { return fieldAs<std::string>(*this, key); }
@@ -63,6 +51,18 @@ std::vector<RecordedEvent> EventLog::drain() {
     std::vector<RecordedEvent> out;
     out.swap(events_);
     return out;
+}
+
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        return buf;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
 }
 
 std::string jsonQuote(const std::string& text) {

@@ -48,5 +48,8 @@ private:
 
 // JSON string literal (with quotes) for arbitrary UTF-8 text.
 std::string jsonQuote(const std::string& text);
+// JSON number: whole values without a fraction, others to 6 significant digits; null when not
+// finite.
+std::string jsonNumber(double value);
 
 } // namespace engine
