@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,11 @@ public:
     bool ended() const;
     std::vector<RecordedEvent> takeEvents();
     bool screenshot(const std::string& pngPath);
+
+    // The settings store: every key with its integer, and a write (recorded as a "setting"
+    // event). setSetting is false when the file could not be written (the value is kept).
+    std::map<std::string, int> settings() const;
+    bool setSetting(const std::string& key, int value);
 
     // Conveniences for tests: the first visible node showing this picture / text, or nullopt.
     std::optional<NodeInfo> findPicture(const std::string& picture) const;
