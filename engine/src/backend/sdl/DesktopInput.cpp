@@ -1,0 +1,130 @@
+#include "backend/sdl/DesktopInput.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Vec2 windowToScene(const Vec2& p, const Size& window, const Size& scene) {
+    const float sx = window.width > 0 ? scene.width / window.width : 1.0f;
+    const float sy = window.height > 0 ? scene.height / window.height : 1.0f;
+    return {p.x * sx, scene.height - p.y * sy};
+}
+
+InputMapper::Down* InputMapper::find(int id) {
+    for (Down& d : down_)
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+void InputMapper::cancelAll(std::vector<InputAction>& out) {
+    for (const Down& d : down_) out.push_back(InputAction::touch(InputAction::Kind::TouchCancelled, d.id, d.location));
+    down_.clear();
+}
+
+void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInputActive,
+                            std::vector<InputAction>& out) {
+    using Kind = InputAction::Kind;
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || find(0)) break;
+        down_.push_back({0, 0, windowToScene(Vec2(e.button.x, e.button.y), window, scene_)});
+        out.push_back(InputAction::touch(Kind::TouchBegan, 0, down_.back().location));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (Down* d = find(0)) {
+            d->location = windowToScene(Vec2(e.motion.x, e.motion.y), window, scene_);
+            out.push_back(InputAction::touch(Kind::TouchMoved, 0, d->location));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (find(0)) {
+            const Vec2 at = windowToScene(Vec2(e.button.x, e.button.y), window, scene_);
+            down_.erase(std::remove_if(down_.begin(), down_.end(), [](const Down& d) { return d.id == 0; }), down_.end());
+            out.push_back(InputAction::touch(Kind::TouchEnded, 0, at));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;   // the mouse, already handled
+        // Finger positions are fractions of the window.
+        const Vec2 at = windowToScene(Vec2(e.tfinger.x * window.width, e.tfinger.y * window.height), window, scene_);
+        auto it = std::find_if(down_.begin(), down_.end(),
+                               [&](const Down& d) { return d.id != 0 && d.finger == e.tfinger.fingerId; });
+        if (e.type == SDL_FINGERDOWN) {
+            if (it != down_.end()) break;
+            down_.push_back({nextFingerId_++, e.tfinger.fingerId, at});
+            out.push_back(InputAction::touch(Kind::TouchBegan, down_.back().id, at));
+        } else if (it != down_.end()) {
+            const int id = it->id;
+            if (e.type == SDL_FINGERMOTION) {
+                it->location = at;
+                out.push_back(InputAction::touch(Kind::TouchMoved, id, at));
+            } else {
+                down_.erase(it);
+                out.push_back(InputAction::touch(Kind::TouchEnded, id, at));
+            }
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool press = e.type == SDL_KEYDOWN;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_F11) {
+            if (press && !e.key.repeat) out.push_back(InputAction::plain(Kind::ToggleFullscreen));
+            break;
+        }
+        if (textInputActive && press && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+            out.push_back(InputAction::typed(key == SDLK_BACKSPACE ? "\b" : "\n"));
+            break;
+        }
+        const int slot = key == SDLK_ESCAPE ? 0 : key == SDLK_BACKSPACE ? 1 : -1;
+        if (slot < 0) break;
+        const InputAction back = InputAction::keyEvent(press ? Kind::KeyPressed : Kind::KeyReleased, KEY_BACK);
+        if (press) {
+            if (e.key.repeat || (slot == 1 && textInputActive)) break;
+            backDown_[slot] = true;
+            out.push_back(back);
+        } else if (backDown_[slot]) {   // only a release whose press was the back key
+            backDown_[slot] = false;
+            out.push_back(back);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (textInputActive && e.text.text[0] != '\0') {
+            out.push_back(InputAction::typed(e.text.text));
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelAll(out);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            cancelAll(out);
+            if (!minimised_) out.push_back(InputAction::plain(Kind::EnterBackground));
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimised_) out.push_back(InputAction::plain(Kind::EnterForeground));
+            minimised_ = false;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_QUIT:
+        out.push_back(InputAction::plain(Kind::Quit));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace engine
