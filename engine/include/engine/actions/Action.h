@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -44,6 +46,9 @@ public:
     void setDuration(float d) { duration_ = d; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
+    // Once done: the time of the last step beyond the end (0 while running). Composite actions
+    // hand it to what follows, which is how sequences and repeats keep their phase.
+    virtual float getOvershoot() const = 0;
 
 protected:
     float duration_ = 0;
@@ -51,21 +56,23 @@ protected:
 
 // Base of timed actions. An action of duration d reaches its end value exactly at d; time
 // beyond d is handed to whatever follows (Sequence). Duration 0 completes in its first step.
+// Time is counted in whole microseconds, so 12 frames of 0.025 s end a 0.3 s action exactly.
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
     void startWithTarget(Node* target) override;
+    // Adds dt and calls update() with the progress (1 from the step that reaches the duration).
     void step(float dt) override;
     bool isDone() const override;
-    float getElapsed() const { return elapsed_; }
-    // Time of the last step beyond the end (0 while running).
-    float getOvershoot() const;
+    float getElapsed() const;
+    float getOvershoot() const override;
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 
 protected:
-    double elapsed_ = 0;
-    bool firstTick_ = true;
+    std::int64_t elapsedUs_ = 0;
+    std::int64_t durationUs_ = 0;   // taken from the duration when started
+    bool firstTick_ = true;         // not stepped since it started
 };
 
 // Base of instant actions: done in their first step.
@@ -74,11 +81,14 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
+    // It takes no time: all of its step is left over.
+    float getOvershoot() const override { return done_ ? leftover_ : 0; }
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override = 0;
 
 protected:
     bool done_ = false;
+    float leftover_ = 0;
 };
 
 } // namespace engine

@@ -25,6 +25,7 @@ public:
     static MoveTo* create(float duration, const Vec2& position);
     bool init(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
+    void update(float t) override;   // ends exactly on the position
     MoveTo* clone() const override;
     MoveTo* reverse() const override;   // no opposite: a clone
 private:
@@ -50,6 +51,7 @@ public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     bool init(float duration, const Vec2& position, float height, int jumps);
     void startWithTarget(Node* target) override;
+    void update(float t) override;   // ends exactly on the position
     JumpTo* clone() const override;
     JumpTo* reverse() const override;
 private:
@@ -66,7 +68,8 @@ public:
     ScaleTo* clone() const override;
     ScaleTo* reverse() const override;   // no opposite: a clone
 protected:
-    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
+    float argX_ = 1, argY_ = 1;   // as created: the end scale (ScaleTo) or the factors (ScaleBy)
+    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
 // Multiplies the node's scale by the factors over the duration; reverse() divides.
@@ -174,7 +177,7 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     template <typename... A>
-    static Sequence* create(FiniteTimeAction* first, A*... rest) {
+    static Sequence* create(FiniteTimeAction* first, A... rest) {
         return create({first, static_cast<FiniteTimeAction*>(rest)...});
     }
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -184,12 +187,13 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    float getOvershoot() const override { return isDone() ? leftover_ : 0; }
     Sequence* clone() const override;
     Sequence* reverse() const override;
 private:
     std::vector<FiniteTimeAction*> actions_;   // retained
     std::size_t current_ = 0;
-    bool started_ = false;
+    float leftover_ = 0;
 };
 
 // Runs actions together; lasts as long as the longest.
@@ -197,7 +201,7 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     template <typename... A>
-    static Spawn* create(FiniteTimeAction* first, A*... rest) {
+    static Spawn* create(FiniteTimeAction* first, A... rest) {
         return create({first, static_cast<FiniteTimeAction*>(rest)...});
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
@@ -207,10 +211,12 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    float getOvershoot() const override { return isDone() ? leftover_ : 0; }
     Spawn* clone() const override;
     Spawn* reverse() const override;
 private:
     std::vector<FiniteTimeAction*> actions_;   // retained
+    float leftover_ = 0;
 };
 
 class Repeat : public ActionInterval {
@@ -222,11 +228,13 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    float getOvershoot() const override { return isDone() ? leftover_ : 0; }
     Repeat* clone() const override;
     Repeat* reverse() const override;
 private:
-    FiniteTimeAction* inner_ = nullptr;
+    FiniteTimeAction* inner_ = nullptr;   // retained
     unsigned times_ = 1, done_ = 0;
+    float leftover_ = 0;
 };
 
 // Repeats an action without end, keeping its phase (leftover time flows into the next pass).
@@ -242,7 +250,7 @@ public:
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
 private:
-    ActionInterval* inner_ = nullptr;
+    ActionInterval* inner_ = nullptr;   // retained
 };
 
 } // namespace engine

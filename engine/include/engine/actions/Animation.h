@@ -32,6 +32,7 @@ public:
     const std::vector<Frame>& getFrames() const { return frames_; }
 
 private:
+    friend class Animate;   // builds the reversed frame list
     std::vector<Frame> frames_;
     float delay_ = 0;
     bool restore_ = false;

@@ -30,6 +30,8 @@ public:
     double getAnimationInterval() const { return interval_; }
 
     // The first scene, without a transition.
+    // It enters at once (getRunningScene() returns it right away). With a scene already running
+    // it is a replaceScene without transition.
     void runWithScene(Scene* scene);
     // Replaces the running scene at the start of the next frame; the old one is released.
     // Records a "scene" event (class name of the new scene's layer, kind, duration).
@@ -37,7 +39,8 @@ public:
     void replaceScene(Scene* scene, TransitionKind kind, float duration);
     Scene* getRunningScene() const { return runningScene_; }
     bool isInTransition() const;
-    // Class name of the scene's first layer ("MenuSence"), or "" when none.
+    // Class name of the scene's first layer ("MenuSence"), or "" when none. For a transition it
+    // names the incoming scene's layer.
     static std::string sceneLayerClassName(const Scene* scene);
 
     // Ends the application: records an "exit" event; no frame runs afterwards.
@@ -64,6 +67,8 @@ public:
     // One frame of `dt` seconds. Does nothing after end() or while stopped.
     void mainLoop(double dt);
     std::uint64_t getTotalFrames() const { return frames_; }
+    // The number of the frame being run (1, 2, ...), or 0 between frames.
+    std::uint64_t getCurrentFrame() const { return inFrame_ ? frames_ : 0; }
 
     // Releases every scene, listener, timer and action (process end, tests).
     void reset();
@@ -71,6 +76,9 @@ public:
 private:
     Director();
     void applyPendingScene();
+    void advanceTransition(double dt);
+    void finishTransition();
+    void releaseScenes();
 
     View* view_ = nullptr;
     Scene* runningScene_ = nullptr;
@@ -84,6 +92,7 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     std::uint64_t frames_ = 0;
+    bool inFrame_ = false;
 };
 
 } // namespace engine

@@ -52,7 +52,8 @@ private:
 
 // Delivers input to listeners owned by nodes. A listener only hears while its owner is in the
 // running scene and not during a scene transition; it is removed when its owner is cleaned up
-// or destroyed. Order: the owner drawn last (front-most) first.
+// or destroyed. Order: the owner drawn last (front-most) first. Owner and listener are kept
+// alive during their callback, so a callback may remove its own node.
 class EventDispatcher {
 public:
     // The dispatcher retains the listener until it is removed.
@@ -73,16 +74,24 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
     ~EventDispatcher();
 
 private:
-    struct TouchEntry { EventListenerTouchOneByOne* listener; };
+    struct Claim {
+        int touchId;
+        std::vector<EventListenerTouchOneByOne*> listeners;   // in the order they claimed
+    };
+    template <typename L>
+    std::vector<L*> frontToBack(const std::vector<L*>& listeners) const;
+    void dispatchClaimed(Touch* touch, int phase);
+
     std::vector<EventListenerTouchOneByOne*> touchListeners_;
     std::vector<EventListenerKeyboard*> keyListeners_;
-    // Touch id → listeners that claimed it.
-    std::vector<std::pair<int, std::vector<EventListenerTouchOneByOne*>>> claims_;
+    std::vector<Claim> claims_;
     bool enabled_ = true;
-    int dispatching_ = 0;
 };
 
 } // namespace engine

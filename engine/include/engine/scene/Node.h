@@ -79,12 +79,16 @@ public:
     float getPositionY() const { return position_.y; }
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        const Size& size = getContentSize();
+        return {anchor_.x * size.width, anchor_.y * size.height};
+    }
     // Layers and scenes ignore the anchor for positioning (their position is their corner).
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(const Size& size);
-    const Size& getContentSize() const { return contentSize_; }
+    // Virtual so that nodes that size themselves lazily (labels) lay out first.
+    virtual const Size& getContentSize() const { return contentSize_; }
 
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
@@ -178,7 +182,10 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, std::size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
+    void markTransformDirty() { transformDirty_ = true; }
+    // Stops this node's own actions, timers and listeners (not its children's).
+    void stopOwnActivity();
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
@@ -199,6 +206,9 @@ private:
     std::uint8_t opacity_ = 255;
     Color3B color_;
     bool running_ = false;
+    bool transitionFinished_ = false;   // onEnterTransitionDidFinish has run since onEnter
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform transform_;   // cached node-to-parent transform
 
     friend class Director;
 };

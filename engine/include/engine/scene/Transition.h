@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Scene.h"
@@ -18,6 +19,9 @@ const char* transitionKindName(TransitionKind kind);
 // A scene that shows the change from the outgoing scene to `inScene` over `duration` seconds,
 // then hands over to it. Both scenes keep running their timers and actions meanwhile; input is
 // not delivered. Created by Director::replaceScene(scene, kind, duration).
+// Order of calls: outgoing onExitTransitionDidStart, incoming onEnter, ... (duration) ...,
+// outgoing onExit and cleanup, incoming onEnterTransitionDidFinish; then the outgoing scene is
+// released. The two scenes are not children of the transition: visit() draws them.
 class TransitionScene : public Scene {
 public:
     static TransitionScene* create(TransitionKind kind, float duration, Scene* inScene);
@@ -41,15 +45,15 @@ public:
 private:
     friend class Director;
     void setOutScene(Scene* scene);
-    void tick(float dt);
-    void finish();
+    // Advances the change; true once it has reached its end.
+    bool tick(double dt);
 
     TransitionKind kind_ = TransitionKind::None;
     float duration_ = 0;
-    double elapsed_ = 0;
+    std::int64_t elapsedUs_ = 0;
+    std::int64_t durationUs_ = 0;
     Scene* inScene_ = nullptr;    // retained
     Scene* outScene_ = nullptr;   // retained
-    bool finished_ = false;
 };
 
 } // namespace engine

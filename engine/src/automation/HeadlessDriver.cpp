@@ -1,0 +1,299 @@
+#include "engine/automation/HeadlessDriver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "backend/Backend.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Platform.h"
+#include "engine/core/TextInput.h"
+#include "engine/core/Ref.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Settings.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double FRAME_INTERVAL = 0.025;
+constexpr float DESIGN_WIDTH = 800, DESIGN_HEIGHT = 480;
+
+std::string makeTemporaryDirectory() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "fruitplay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// The nodes of a tree in drawing order: children below zero, the node, the other children.
+void collectInDrawingOrder(Node* node, std::vector<Node*>& out) {
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectInDrawingOrder(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) collectInDrawingOrder(children[i], out);
+}
+
+bool visibleWithAncestors(const Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct HeadlessDriver::State {
+    Options options;
+    bool ok = false;
+    std::string dataDir;
+    bool ownsDataDir = false;
+    Touch* touch = nullptr;
+
+    // Design units → window pixels.
+    Vec2 toWindow(float x, float y) const {
+        const Size win = Director::getInstance()->getWinSize();
+        return Vec2(x * win.width / DESIGN_WIDTH, y * win.height / DESIGN_HEIGHT);
+    }
+    Vec2 toDesign(const Vec2& p) const {
+        const Size win = Director::getInstance()->getWinSize();
+        return Vec2(p.x * DESIGN_WIDTH / win.width, p.y * DESIGN_HEIGHT / win.height);
+    }
+    Rect toDesign(const Rect& r) const {
+        const Vec2 a = toDesign(r.origin);
+        const Vec2 b = toDesign(Vec2(r.getMaxX(), r.getMaxY()));
+        return Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    }
+};
+
+HeadlessDriver::HeadlessDriver() : HeadlessDriver(Options{}) {}
+
+HeadlessDriver::HeadlessDriver(const Options& options) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.options = options;
+
+    PlatformOptions platform;
+    platform.headless = true;
+    platform.width = options.width;
+    platform.height = options.height;
+    platform.clockEpoch = options.clockEpoch;
+    if (!Platform::setup(platform)) return;
+
+    std::string assets = options.assetsDir;
+    if (assets.empty()) {
+        if (const char* env = std::getenv("FRUITPLAY_ASSETS")) assets = env;
+    }
+    FileUtils::getInstance()->setSearchPaths(assets.empty() ? std::vector<std::string>{} : std::vector<std::string>{assets});
+
+    s.dataDir = options.dataDir;
+    if (s.dataDir.empty()) {
+        s.dataDir = makeTemporaryDirectory();
+        s.ownsDataDir = !s.dataDir.empty();
+    }
+    if (s.dataDir.empty() || !FileUtils::getInstance()->setWritablePath(s.dataDir)) {
+        std::fprintf(stderr, "HeadlessDriver: no writable data directory\n");
+        return;
+    }
+    s.dataDir = FileUtils::getInstance()->getWritablePath();
+    Settings::getInstance()->open(s.dataDir + "settings.txt");
+
+    EventLog::getInstance()->setEnabled(true);
+    EventLog::getInstance()->drain();
+
+    Director* director = Director::getInstance();
+    director->setAnimationInterval(FRAME_INTERVAL);
+    // The window exists before any scene is built, so layers see the real window size.
+    View* view = View::create("fruitplay");
+    if (!view) return;
+    director->setView(view);
+
+    s.touch = new Touch();
+    s.ok = true;
+}
+
+HeadlessDriver::~HeadlessDriver() {
+    State& s = *state_;
+    Director::getInstance()->reset();
+    // Work posted for owners that are gone now finds them gone and is dropped.
+    MainThread::runPending();
+    AutoreleasePool::getInstance()->clear();
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::getInstance()->clear();
+    if (s.touch) s.touch->release();
+    EventLog::getInstance()->setEnabled(false);
+    Platform::shutdown();
+    if (s.ownsDataDir) {
+        std::error_code ec;
+        fs::remove_all(s.dataDir, ec);
+    }
+}
+
+bool HeadlessDriver::ok() const { return state_->ok; }
+
+const std::string& HeadlessDriver::dataDir() const { return state_->dataDir; }
+
+bool HeadlessDriver::launch(Application& app) {
+    if (!ok()) return false;
+    if (app.run() != 0) return false;
+    return Director::getInstance()->getRunningScene() != nullptr || Director::getInstance()->hasEnded();
+}
+
+void HeadlessDriver::runScene(Scene* scene) {
+    Director* director = Director::getInstance();
+    if (!director->getRunningScene()) {
+        director->runWithScene(scene);
+        return;
+    }
+    director->replaceScene(scene);
+    frames(1);
+}
+
+void HeadlessDriver::frames(int count) {
+    Director* director = Director::getInstance();
+    const double dt = director->getAnimationInterval();
+    for (int i = 0; i < count && !director->hasEnded(); ++i) {
+        if (Backend* backend = activeBackend()) backend->advanceClock(dt);
+        director->mainLoop(dt);
+    }
+}
+
+void HeadlessDriver::wait(double seconds) {
+    const double dt = Director::getInstance()->getAnimationInterval();
+    frames(static_cast<int>(std::llround(seconds / dt)));
+}
+
+void HeadlessDriver::down(float x, float y) {
+    if (!state_->touch) return;
+    state_->touch->begin(0, state_->toWindow(x, y));
+    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(state_->touch);
+    frames(1);
+}
+
+void HeadlessDriver::move(float x, float y) {
+    if (!state_->touch) return;
+    state_->touch->moveTo(state_->toWindow(x, y));
+    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(state_->touch);
+    frames(1);
+}
+
+void HeadlessDriver::up(float x, float y) {
+    if (!state_->touch) return;
+    state_->touch->moveTo(state_->toWindow(x, y));
+    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(state_->touch);
+    frames(1);
+}
+
+void HeadlessDriver::cancel(float x, float y) {
+    if (!state_->touch) return;
+    state_->touch->moveTo(state_->toWindow(x, y));
+    Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(state_->touch);
+    frames(1);
+}
+
+void HeadlessDriver::tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+}
+
+void HeadlessDriver::key(KeyCode code) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKeyPressed(code);
+    dispatcher->dispatchKeyReleased(code);
+    frames(1);
+}
+
+void HeadlessDriver::text(const std::string& utf8) {
+    TextInput::deliver(utf8);
+    frames(1);
+}
+
+std::vector<NodeInfo> HeadlessDriver::tree() const {
+    std::vector<NodeInfo> out;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    // During a transition the tree is the incoming scene's.
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) scene = transition->getInScene();
+    if (!scene) return out;
+
+    std::vector<Node*> nodes;
+    collectInDrawingOrder(scene, nodes);
+    std::unordered_map<const Node*, int> ids;
+    for (std::size_t i = 0; i < nodes.size(); ++i) ids[nodes[i]] = static_cast<int>(i);
+
+    out.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const Node* node = nodes[i];
+        NodeInfo info;
+        info.id = static_cast<int>(i);
+        info.parent = (node == scene || !node->getParent()) ? -1 : ids[node->getParent()];
+        info.type = node->getTypeName();
+        info.tag = node->getTag();
+        info.name = node->getName();
+        std::string value;
+        if (node->describePicture(value)) info.picture = value;
+        value.clear();
+        if (node->describeText(value)) info.text = value;
+        const AffineTransform world = node->getNodeToWorldTransform();
+        const Vec2 anchor = state_->toDesign(world.apply(node->getAnchorPointInPoints()));
+        info.x = anchor.x;
+        info.y = anchor.y;
+        const Size& size = node->getContentSize();
+        info.box = state_->toDesign(world.applyToRect(Rect(0, 0, size.width, size.height)));
+        info.visible = visibleWithAncestors(node);
+        info.z = node->getLocalZOrder();
+        info.scaleX = node->getScaleX();
+        info.scaleY = node->getScaleY();
+        info.rotation = node->getRotation();
+        info.opacity = node->getOpacity();
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::string HeadlessDriver::sceneName() const {
+    return Director::sceneLayerClassName(Director::getInstance()->getRunningScene());
+}
+
+bool HeadlessDriver::inTransition() const { return Director::getInstance()->isInTransition(); }
+
+bool HeadlessDriver::ended() const { return Director::getInstance()->hasEnded(); }
+
+std::vector<RecordedEvent> HeadlessDriver::takeEvents() { return EventLog::getInstance()->drain(); }
+
+bool HeadlessDriver::screenshot(const std::string& pngPath) {
+    Backend* backend = activeBackend();
+    return backend && backend->writeScreenshot(pngPath);
+}
+
+std::optional<NodeInfo> HeadlessDriver::findPicture(const std::string& picture) const {
+    for (auto& info : tree()) {
+        if (info.visible && info.picture && *info.picture == picture) return info;
+    }
+    return std::nullopt;
+}
+
+std::optional<NodeInfo> HeadlessDriver::findText(const std::string& text) const {
+    for (auto& info : tree()) {
+        if (info.visible && info.text && *info.text == text) return info;
+    }
+    return std::nullopt;
+}
+
+void HeadlessDriver::tapNode(const NodeInfo& node) { tap(node.box.getMidX(), node.box.getMidY()); }
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/core/Platform.h"
+
+#include <cstdio>
+
+#include "backend/Backend.h"
+#include "engine/core/Director.h"
+#include "engine/core/Ref.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+PlatformOptions currentOptions;
+} // namespace
+
+bool Platform::setup(const PlatformOptions& options) {
+    if (activeBackend()) shutdown();
+    currentOptions = options;
+    std::unique_ptr<Backend> backend =
+        options.headless ? createHeadlessBackend(options) : createDesktopBackend(options);
+    if (!backend) {
+        std::fprintf(stderr, "Platform: the %s backend could not start\n", options.headless ? "headless" : "desktop");
+        return false;
+    }
+    setActiveBackend(std::move(backend));
+    return true;
+}
+
+void Platform::shutdown() {
+    Director::getInstance()->reset();
+    AutoreleasePool::getInstance()->clear();
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::getInstance()->clear();
+    setActiveBackend(nullptr);
+}
+
+bool Platform::isHeadless() { return currentOptions.headless; }
+
+const PlatformOptions& Platform::options() { return currentOptions; }
+
+} // namespace engine
