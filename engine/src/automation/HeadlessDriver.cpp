@@ -136,6 +136,8 @@ HeadlessDriver::~HeadlessDriver() {
     TextureCache::getInstance()->removeAllTextures();
     AutoreleasePool::getInstance()->clear();
     if (s.touch) s.touch->release();
+    TextInput::setActive(false);
+    TextInput::setSink(nullptr);
     EventLog::getInstance()->setEnabled(false);
     Platform::shutdown();
     if (s.ownsDataDir) {

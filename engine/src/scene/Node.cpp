@@ -160,7 +160,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::detachChild(Node* child, bool cleanup) {
     child->retain();   // alive through its exit callbacks, even when they remove it elsewhere
-    if (running_ && child->running_) {
+    if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
