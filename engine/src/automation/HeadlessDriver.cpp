@@ -282,6 +282,12 @@ bool HeadlessDriver::screenshot(const std::string& pngPath) {
     return backend && backend->writeScreenshot(pngPath);
 }
 
+std::map<std::string, int> HeadlessDriver::settings() const { return Settings::getInstance()->allIntegers(); }
+
+bool HeadlessDriver::setSetting(const std::string& key, int value) {
+    return Settings::getInstance()->setInteger(key, value);
+}
+
 std::optional<NodeInfo> HeadlessDriver::findPicture(const std::string& picture) const {
     for (auto& info : tree()) {
         if (info.visible && info.picture && *info.picture == picture) return info;

@@ -79,16 +79,12 @@ public:
     float getPositionY() const { return position_.y; }
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const {
-        const Size& size = getContentSize();
-        return {anchor_.x * size.width, anchor_.y * size.height};
-    }
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
     // Layers and scenes ignore the anchor for positioning (their position is their corner).
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(const Size& size);
-    // Virtual so that nodes that size themselves lazily (labels) lay out first.
-    virtual const Size& getContentSize() const { return contentSize_; }
+    const Size& getContentSize() const { return contentSize_; }
 
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
