@@ -76,9 +76,10 @@ TEST_P(ListViewItemsTest, TapSelectsAndDragScrollsWithoutSelecting) {
     driver_->tap(370, 150);   // item 2
     EXPECT_EQ(selections_, (std::vector<Sel>{Sel::ON_SELECTED_ITEM_START, Sel::ON_SELECTED_ITEM_END}));
     EXPECT_EQ(list_->getCurSelectedIndex(), 2);
-    if (GetParam())
+    if (GetParam()) {
         EXPECT_EQ(buttonEvents_, (std::vector<Widget::TouchEventType>{Widget::TouchEventType::BEGAN,
                                                                       Widget::TouchEventType::ENDED}));
+    }
 
     // A few pixels of wobble still count as a tap.
     selections_.clear();
@@ -99,7 +100,10 @@ TEST_P(ListViewItemsTest, TapSelectsAndDragScrollsWithoutSelecting) {
     driver_->up(300, 150);
     EXPECT_EQ(selections_, (std::vector<Sel>{Sel::ON_SELECTED_ITEM_START}));
     EXPECT_GT(count(ListView::ScrollEventType::SCROLLING), 0);
-    if (GetParam()) EXPECT_EQ(buttonEvents_.back(), Widget::TouchEventType::CANCELED);
+    if (GetParam()) {
+        ASSERT_FALSE(buttonEvents_.empty());
+        EXPECT_EQ(buttonEvents_.back(), Widget::TouchEventType::CANCELED);
+    }
     driver_->wait(2);   // inertia carries it on, never past the end
     EXPECT_LT(offset(), -70);
     EXPECT_GE(offset(), -490);
