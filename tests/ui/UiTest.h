@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -64,8 +65,15 @@ protected:
         return c;
     }
 
+    // Draws a frame and writes it.
     std::string shot() {
-        const std::string path = (assets_ / "shot.png").string();
+        driver_->frames(1);
+        std::string path = (assets_ / "shot.png").string();
+        if (const char* keep = std::getenv("FP_UI_SHOTS")) {   // a directory to keep the pictures in
+            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '_');
+            path = std::string(keep) + "/" + name + ".png";
+        }
         EXPECT_TRUE(driver_->screenshot(path));
         return path;
     }

@@ -175,7 +175,6 @@ void ListView::setOffset(float value) {
 void ListView::scrollTo(float value) {
     if (value == offset()) return;
     setOffset(value);
-    scrollBarOpacity_ = 1;
     fireScroll(ScrollEventType::SCROLLING);
     const bool atMax = value >= maxOffset();
     const bool atMin = value <= minOffset();
@@ -245,7 +244,10 @@ void ListView::update(float dt) {
             scrollTo(next);
         }
     }
-    if (!moving && scrollBarOpacity_ > 0) scrollBarOpacity_ = std::max(0.0f, scrollBarOpacity_ - dt / kScrollBarFade);
+    if (moving)
+        scrollBarOpacity_ = 1;
+    else if (scrollBarOpacity_ > 0)
+        scrollBarOpacity_ = std::max(0.0f, scrollBarOpacity_ - dt / kScrollBarFade);
 }
 
 // --- touches -------------------------------------------------------------------------------

@@ -57,8 +57,9 @@ public:
     float getItemsMargin() const { return margin_; }
 
     // The scroll bar: a thin bar along the bottom (horizontal list) or right edge (vertical),
-    // shown while the list moves. The corner offset places it away from the bottom-left
-    // (horizontal) or bottom-right (vertical) corner, in the list's units.
+    // shown while the list moves under a drag, inertia or bounce, and fading out after. The
+    // corner offset places it away from the bottom-left (horizontal) or bottom-right (vertical)
+    // corner, in the list's units.
     void setScrollBarEnabled(bool enabled) { scrollBarEnabled_ = enabled; }
     bool isScrollBarEnabled() const { return scrollBarEnabled_; }
     void setScrollBarPositionFromCorner(const Vec2& offset) { scrollBarCorner_ = offset; }
