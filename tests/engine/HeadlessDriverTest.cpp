@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
+#include "engine/services/Audio.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -276,6 +277,9 @@ TEST_F(HeadlessDriverTest, DestructorLeavesACleanEngine) {
         EXPECT_TRUE(fs::is_directory(dir));
         driver.runScene(sceneWith(TapLayer::create()));
         driver.setSetting("k", 3);
+        Audio::getInstance()->playBackgroundMusic("red.png");
+        Audio::getInstance()->setBackgroundMusicVolume(0.2f);
+        ASSERT_TRUE(Audio::getInstance()->isBackgroundMusicPlaying());
         Director::getInstance()->end();
     }
     EXPECT_FALSE(fs::exists(dir));
@@ -285,4 +289,6 @@ TEST_F(HeadlessDriverTest, DestructorLeavesACleanEngine) {
     EXPECT_TRUE(driver.takeEvents().empty());
     EXPECT_TRUE(driver.settings().empty());
     EXPECT_EQ(Director::getInstance()->getAnimationInterval(), 0.025);
+    EXPECT_FALSE(Audio::getInstance()->isBackgroundMusicPlaying());
+    EXPECT_EQ(Audio::getInstance()->getBackgroundMusicVolume(), 1.0f);
 }

@@ -19,6 +19,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
+#include "engine/services/Audio.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Settings.h"
 
@@ -138,6 +139,9 @@ HeadlessDriver::~HeadlessDriver() {
     if (s.touch) s.touch->release();
     TextInput::setActive(false);
     TextInput::setSink(nullptr);
+    // Music state and volume belong to the run: the next one starts silent at full volume.
+    Audio::getInstance()->setBackgroundMusicVolume(1.0f);
+    Audio::getInstance()->setDevice(nullptr);
     EventLog::getInstance()->setEnabled(false);
     Platform::shutdown();
     if (s.ownsDataDir) {
