@@ -49,6 +49,9 @@ TEST_F(ButtonTest, EndedOnlyWhenReleasedOverTheButton) {
     events_.clear();
     driver_->down(440, 240);
     EXPECT_EQ(picture(), "btn_down.png");
+    const auto node = driver_->findPicture("btn_down.png");
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(node->type, "Button");
     driver_->move(500, 240);   // off the button: no longer pressed
     EXPECT_EQ(picture(), "btn.png");
     driver_->move(420, 240);   // back over it

@@ -57,6 +57,10 @@ TEST_F(EditBoxTest, TapFocusesAndTypedTextReachesTheDelegate) {
     driver_->text("\b");
     EXPECT_EQ(text(), "a&b=");
     EXPECT_EQ(recorder_.calls, (Calls{"begin", "changed a&b=c", "changed a&b="}));
+    const auto node = driver_->findText("a&b=");   // the automation tree sees the box itself
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(node->type, "EditBox");
+    EXPECT_EQ(node->picture, "box.png");
 
     // Return ends the editing of a one-line box; a line break never gets into its text.
     recorder_.calls.clear();

@@ -54,7 +54,7 @@ protected:
     float offset() const { return list_->getInnerContainerPosition().x; }
     float itemCentreX(int index) const {
         const Widget* item = list_->getItem(index);
-        return item->convertToWorldSpace(Vec2(50, 40)).x;
+        return item->convertToWorldSpace(Vec2(item->getContentSize().width / 2, 0)).x;
     }
     int count(ListView::ScrollEventType type) const {
         return static_cast<int>(std::count(scrolls_.begin(), scrolls_.end(), type));
@@ -165,6 +165,51 @@ TEST_F(ListViewTest, JumpToItemCentresItClampedToTheEnds) {
     driver_->frames(2);
     driver_->tap(400, 150);
     EXPECT_EQ(list_->getCurSelectedIndex(), 5);
+}
+
+// The way the scenes use a list: sized in design units and given the window scale, here at
+// twice the design size. Taps and drags come in design units.
+TEST_F(ListViewTest, WorksInDesignUnitsUnderWindowScale) {
+    start(1600, 960);
+    writePicture("gate.png", 400, 200, kRed);
+    list_ = ListView::create();
+    list_->setDirection(ListView::Direction::HORIZONTAL);
+    list_->setContentSize(Size(800, 350));
+    list_->setScale(2, 2);
+    list_->setItemsMargin(20);
+    list_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    list_->setPosition(800, 960 * 0.42f);
+    list_->addEventListener([this](engine::Ref*, ListView::EventType type) { selections_.push_back(type); });
+    for (int i = 0; i < 4; ++i) {   // items 260 wide: 4 × 260 + 3 × 20 = 1100
+        auto* button = Button::create("gate.png");
+        button->setScale(0.65f, 0.8f);
+        auto* item = Layout::create();
+        item->setContentSize(Size(260, 160));
+        button->setPosition(130, 80);
+        item->addChild(button);
+        list_->pushBackCustomItem(item);
+    }
+    layer_->addChild(list_);
+
+    list_->jumpToItem(1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(itemCentreX(1), 800) << "window pixels: the centre of the window";
+    // Item 1 spans design x 400 - 130 .. 400 + 130; a tap near its edge selects it.
+    driver_->tap(280, 200);
+    EXPECT_EQ(list_->getCurSelectedIndex(), 1);
+    EXPECT_EQ(selections_.size(), 2u);
+
+    // A drag of 40 design units moves the list 40 of its own units (80 pixels).
+    const float before = offset();
+    list_->setInertiaScrollEnabled(false);
+    driver_->down(400, 200);
+    driver_->move(390, 200);
+    driver_->move(360, 200);
+    driver_->up(360, 200);
+    EXPECT_FLOAT_EQ(offset() - before, -40);
+    EXPECT_EQ(selections_.size(), 3u) << "only the start of a selection";
+    const std::string png = shot();
+    EXPECT_EQ(pixelAt(png, 800 - 80, 960 - 403).r, 255) << "item 1, now 40 units left of the centre";
+    EXPECT_EQ(pixelAt(png, 800 - 80, 960 - 403 - 170).r, 0) << "above the items";
 }
 
 } // namespace

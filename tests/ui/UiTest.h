@@ -22,7 +22,15 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "fp_ui_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         assets_ = pattern;
+        start(800, 480);
+    }
+
+    // (Re)starts the program with a window of w × h pixels and an empty layer.
+    void start(int w, int h) {
+        driver_.reset();
         engine::HeadlessDriver::Options options;
+        options.width = w;
+        options.height = h;
         options.assetsDir = assets_.string();
         driver_ = std::make_unique<engine::HeadlessDriver>(options);
         ASSERT_TRUE(driver_->ok());
