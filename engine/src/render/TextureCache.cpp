@@ -76,7 +76,7 @@ private:
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-                if (stop_) return;
+                if (stop_) break;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
                 ++busy_;
@@ -92,6 +92,7 @@ private:
             }
             idle_.notify_all();
         }
+        SDL_TLSCleanup();   // SDL keeps per-thread error text for threads it did not start
     }
 
     Done done_;

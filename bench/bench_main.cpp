@@ -1,0 +1,263 @@
+// Figures for the engine's speed and memory goals:
+//  - drawing N sprites through the scene graph against a raw SDL loop drawing the same
+//    textures in the same order on the same renderer (goal: ratio <= 1.15 at N = 1600);
+//  - heap allocations in a steady-state frame: timers, a repeat-forever pulse on 50 nodes and
+//    drawing (goal: 0);
+//  - loading 52 PNG pictures asynchronously against decoding them one after another
+//    (goal: wall-time ratio <= 0.7 on 2 or more cores).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/automation/HeadlessDriver.h"
+#include "engine/core/Director.h"
+#include "engine/core/MainThread.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "render/SdlRenderer.h"
+
+// --- counting heap allocations ----------------------------------------------------------------
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocations{0};
+void* allocate(std::size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try { return allocate(size); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try { return allocate(size); } catch (...) { return nullptr; }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+std::filesystem::path assetDir;
+constexpr int kTextures = 8;
+constexpr int kPictures = 52;
+
+void writePicture(const std::filesystem::path& path, int w, int h, unsigned seed, bool noisy) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::mt19937 rng(seed);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint32 r = (x * 255 / w) & 0xFF, g = (y * 255 / h) & 0xFF, b = (seed * 40) & 0xFF;
+            const Uint32 noise = noisy ? rng() & 0x1F : 0;
+            const Uint32 a = (x == 0 || y == 0) ? 0x80 : 0xFF;   // some blending at the edges
+            px[y * (s->pitch / 4) + x] = (a << 24) | ((r ^ noise) << 16) | ((g ^ noise) << 8) | (b ^ noise);
+        }
+    IMG_SavePNG(s, path.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+void makeAssets() {
+    assetDir = std::filesystem::temp_directory_path() / ("fp_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(assetDir);
+    for (int i = 0; i < kTextures; ++i) writePicture(assetDir / ("sprite" + std::to_string(i) + ".png"), 32, 32, i, false);
+    // Pictures of the sizes the loading scene asks for: buttons, panels and backgrounds.
+    for (int i = 0; i < kPictures; ++i) {
+        const int w = i % 4 == 0 ? 800 : 200 + 20 * (i % 7), h = i % 4 == 0 ? 480 : 100 + 15 * (i % 5);
+        writePicture(assetDir / ("picture" + std::to_string(i) + ".png"), w, h, 100 + i, true);
+    }
+}
+
+struct SpriteField {
+    Scene* scene = nullptr;
+    std::vector<Sprite*> sprites;
+};
+
+// N sprites of 32 × 32 at fixed pseudo-random places, cycling through the textures.
+SpriteField makeField(int n) {
+    SpriteField field;
+    field.scene = Scene::create();
+    field.scene->retain();
+    std::mt19937 rng(42);
+    for (int i = 0; i < n; ++i) {
+        Sprite* s = Sprite::create("sprite" + std::to_string(i % kTextures) + ".png");
+        s->setPosition(static_cast<float>(16 + rng() % 768), static_cast<float>(16 + rng() % 448));
+        field.scene->addChild(s);
+        field.sprites.push_back(s);
+    }
+    return field;
+}
+
+void BM_SceneGraphSprites(benchmark::State& state) {
+    SpriteField field = makeField(static_cast<int>(state.range(0)));
+    Renderer& renderer = *Director::getInstance()->getRenderer();
+    for (auto _ : state) {
+        renderer.beginFrame();
+        field.scene->visit(renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        renderer.endFrame();
+    }
+    field.scene->release();
+    AutoreleasePool::getInstance()->clear();
+}
+
+void BM_RawSdlSprites(benchmark::State& state) {
+    SpriteField field = makeField(static_cast<int>(state.range(0)));
+    auto& renderer = static_cast<SdlRenderer&>(*Director::getInstance()->getRenderer());
+    SDL_Renderer* sdl = renderer.sdl();
+    struct Draw {
+        SDL_Texture* texture;
+        SDL_Rect dst;
+    };
+    std::vector<Draw> draws;
+    const float height = renderer.getSize().height;
+    for (Sprite* s : field.sprites) {
+        const Vec2 p = s->getPosition();
+        draws.push_back({renderer.deviceTexture(*s->getTexture()),
+                         SDL_Rect{static_cast<int>(p.x) - 16, static_cast<int>(height - p.y) - 16, 32, 32}});
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const Draw& d : draws) SDL_RenderCopy(sdl, d.texture, nullptr, &d.dst);
+        SDL_RenderFlush(sdl);
+    }
+    field.scene->release();
+    AutoreleasePool::getInstance()->clear();
+}
+
+double allocationsPerFrame = -1;
+
+void BM_SteadyStateFrame(benchmark::State& state) {
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    int ticks = 0;
+    layer->schedule([&ticks](float) { ++ticks; }, 0.1f, "tick");
+    layer->schedule([&ticks](float) { ++ticks; }, 0.0f, "everyFrame");
+    for (int i = 0; i < 50; ++i) {
+        Sprite* s = Sprite::create("sprite" + std::to_string(i % kTextures) + ".png");
+        s->setPosition(static_cast<float>(40 + (i % 10) * 72), static_cast<float>(60 + (i / 10) * 80));
+        s->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f), nullptr)));
+        layer->addChild(s);
+    }
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+    for (int i = 0; i < 80; ++i) director->mainLoop(0.025);   // warm up: scratch buffers settle
+    long frames = 0;
+    allocations = 0;
+    countingAllocations = true;
+    for (auto _ : state) {
+        director->mainLoop(0.025);
+        ++frames;
+    }
+    countingAllocations = false;
+    allocationsPerFrame = frames ? static_cast<double>(allocations.load()) / static_cast<double>(frames) : 0;
+    state.counters["allocations_per_frame"] = allocationsPerFrame;
+    benchmark::DoNotOptimize(ticks);
+    director->reset();
+    AutoreleasePool::getInstance()->clear();
+}
+
+void BM_LoadPicturesAsync(benchmark::State& state) {
+    TextureCache* cache = TextureCache::getInstance();
+    for (auto _ : state) {
+        cache->removeAllTextures();
+        int done = 0;
+        for (int i = 0; i < kPictures; ++i)
+            cache->addImageAsync("picture" + std::to_string(i) + ".png", [&done](Texture*) { ++done; });
+        while (done < kPictures)
+            if (MainThread::runPending() == 0) std::this_thread::yield();
+    }
+    cache->removeAllTextures();
+}
+
+void BM_LoadPicturesSequential(benchmark::State& state) {
+    TextureCache* cache = TextureCache::getInstance();
+    for (auto _ : state) {
+        cache->removeAllTextures();
+        for (int i = 0; i < kPictures; ++i) benchmark::DoNotOptimize(cache->addImage("picture" + std::to_string(i) + ".png"));
+    }
+    cache->removeAllTextures();
+}
+
+BENCHMARK(BM_SceneGraphSprites)->Arg(16)->Arg(400)->Arg(1600);
+BENCHMARK(BM_RawSdlSprites)->Arg(16)->Arg(400)->Arg(1600);
+BENCHMARK(BM_SteadyStateFrame)->Iterations(2000);
+BENCHMARK(BM_LoadPicturesAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keeps every run's real time per iteration, by name, for the ratios.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    makeAssets();
+    HeadlessDriver::Options options;
+    options.assetsDir = assetDir.string();
+    HeadlessDriver driver(options);
+    if (!driver.ok()) {
+        std::fprintf(stderr, "bench: the headless platform did not start\n");
+        return 1;
+    }
+    FileUtils::getInstance()->setSearchPaths({assetDir.string()});
+
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    auto ratio = [&](const std::string& a, const std::string& b) {
+        auto ia = reporter.times.find(a), ib = reporter.times.find(b);
+        return ia == reporter.times.end() || ib == reporter.times.end() || ib->second == 0 ? -1.0
+                                                                                           : ia->second / ib->second;
+    };
+    std::printf("\nFigures\n");
+    for (int n : {16, 400, 1600}) {
+        const std::string suffix = "/" + std::to_string(n);
+        std::printf("  scene graph / raw SDL, %4d sprites: %.3f%s\n", n,
+                    ratio("BM_SceneGraphSprites" + suffix, "BM_RawSdlSprites" + suffix),
+                    n == 1600 ? "   (goal <= 1.15)" : "");
+    }
+    std::printf("  heap allocations per steady-state frame: %.3f   (goal 0)\n", allocationsPerFrame);
+    std::printf("  async / sequential load of %d pictures: %.3f   (goal <= 0.7; %u cores)\n", kPictures,
+                ratio("BM_LoadPicturesAsync/real_time", "BM_LoadPicturesSequential/real_time"),
+                std::thread::hardware_concurrency());
+    benchmark::Shutdown();
+    TextureCache::getInstance()->removeAllTextures();
+    std::error_code ec;
+    std::filesystem::remove_all(assetDir, ec);
+    return 0;
+}
