@@ -14,6 +14,10 @@ namespace effects {
 
 namespace {
 
+// A pulse still running when the next one starts would keep scaling from its own start value,
+// so the node would not come back to its base scale: the new pulse replaces it.
+constexpr int kTapPulseTag = 0x7a9;
+
 Animation* buildAnimation(const std::string& prefix, int count, float frameDelay, bool restoreFirst) {
     auto* animation = Animation::create();
     for (int i = 1; i <= count; ++i) animation->addSpriteFrameWithFile(numberedName(prefix, i, ".png"));
@@ -69,13 +73,17 @@ void scaleBigToSmallRepeat(Node* node) {
 }
 
 void scaleOnce(Node* node, float factor, const Size& win) {
+    node->stopActionByTag(kTapPulseTag);
     setWindowScale(node, factor, win);
     scaleOnce(node);
 }
 
 void scaleOnce(Node* node) {
+    node->stopActionByTag(kTapPulseTag);
     auto* grow = ScaleBy::create(0.05f, 1.2f);
-    node->runAction(Sequence::create(grow, grow->reverse()));
+    auto* pulse = Sequence::create(grow, grow->reverse());
+    pulse->setTag(kTapPulseTag);
+    node->runAction(pulse);
 }
 
 int range_random(int a, int b) { return a + std::rand() % (b - a + 1); }
