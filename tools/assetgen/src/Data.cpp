@@ -1,0 +1,114 @@
+// The property lists, the fonts and their map, and the spoken prompts.
+#include <stdexcept>
+
+#include "Generator.h"
+
+namespace assetgen {
+
+namespace {
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// "\n" written in a table cell stands for a line break.
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string plist(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& indent) {
+    std::string out;
+    for (const auto& [k, v] : entries)
+        out += indent + "<key>" + xmlEscape(k) + "</key>\n" + indent + "<string>" + xmlEscape(v) + "</string>\n";
+    return out;
+}
+
+const char* kPlistHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+
+} // namespace
+
+void Generator::strings() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::map<std::string, std::string> byKey;
+    auto add = [&](const std::string& key, const std::string& text) {
+        if (byKey.count(key)) throw std::runtime_error("string key " + key + " is given twice");
+        byKey[key] = text;
+        entries.emplace_back(key, text);
+    };
+    Table texts = table("strings.txt", {"key", "text"});
+    for (const Row& r : texts.rows()) add(r["key"], unescape(r["text"]));
+    Table cards = table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call"});
+    for (const Row& r : cards.rows()) {
+        std::string n = std::to_string(r.number("n"));
+        if (splitPinyin(r["pinyin"]).size() != utf8Length(r["chinese"]))
+            throw std::runtime_error(r.where() + ": the pinyin needs one piece per character");
+        add("game619_objpy_" + n, r["pinyin"]);
+        add("game619_objcn_" + n, r["chinese"]);
+        add("game619_objyb_" + n, r["ipa"]);
+        add("game619_objen_" + n, r["english"]);
+    }
+    textFile("strings.plist", std::string(kPlistHead) + "<dict>\n" + plist(entries, "  ") + "</dict>\n</plist>\n");
+
+    Table speech = table("speech.txt", {"file", "language", "text"});
+    for (const Row& r : speech.rows()) {
+        std::string text = r["text"];
+        if (!text.empty() && text[0] == '@') {
+            auto it = byKey.find(text.substr(1));
+            if (it == byKey.end()) throw std::runtime_error(r.where() + ": no string key " + text.substr(1));
+            text = it->second;
+        }
+        say(r["file"], r["language"], text);
+    }
+}
+
+void Generator::books() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    Table list = table("books.txt", {"key", "title"});
+    for (const Row& r : list.rows()) entries.emplace_back(r["key"], r["title"]);
+    if (entries.empty()) throw std::runtime_error("books.txt holds no book");
+    textFile("books.plist", std::string(kPlistHead) + "<dict>\n  <key>dict</key>\n  <dict>\n" + plist(entries, "    ") +
+                                "  </dict>\n</dict>\n</plist>\n");
+}
+
+void Generator::fonts() {
+    const std::string cjk = fontPath(Face::Cjk);
+    const std::string latin = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    const std::string ipa = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The two font files the scenes name, and the files the font map points at.
+    copyFile(cjk, "fonts/huawenyuanti.ttf");
+    copyFile(cjk, "fonts/kt.ttf");
+    copyFile(cjk, "fonts/wqy-microhei.ttc");
+    copyFile(latin, "fonts/LiberationSans-Regular.ttf");
+    copyFile(ipa, "fonts/DejaVuSans.ttf");
+    textFile("fonts/fonts.txt",
+             "# fruitplay font map (see tools/assetgen/README.md).\n"
+             "# NAME = FILE[#FACE]   FILE relative to this folder; FACE is the index in a collection.\n"
+             "Arial = LiberationSans-Regular.ttf\n"
+             "Marker Felt = DejaVuSans.ttf\n"
+             "default = LiberationSans-Regular.ttf\n"
+             "fallback = wqy-microhei.ttc#0\n"
+             "fallback = DejaVuSans.ttf\n");
+}
+
+} // namespace assetgen

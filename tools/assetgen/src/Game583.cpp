@@ -1,0 +1,123 @@
+// Memory-card game: level list cards, the card table, card backs and faces, bursts and points.
+#include <cmath>
+
+#include "Generator.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Shape scallop(float cx, float cy, float r, int n) {
+    Shape s = circle(cx, cy, r * 0.86f);
+    for (int i = 0; i < n; ++i) {
+        float a = i * 2 * kPi / n;
+        s = unite(s, circle(cx + std::cos(a) * r * 0.82f, cy + std::sin(a) * r * 0.82f, r * 0.2f));
+    }
+    return s;
+}
+
+void cardBack(Image& img, float cx, float cy, float w, float h) {
+    Shape card = roundRect(cx, cy, w, h, w * 0.12f);
+    shadow(img, card, 0, 4, 6, pal::shadow);
+    fill(img, card, hex(0xFFFFFF));
+    Shape inner = offset(card, -w * 0.05f);
+    fill(img, inner, vgrad(inner.box.y0, hex(0x7FA8FF), inner.box.y1, hex(0x5B6FE0)));
+    Shape clip = offset(inner, -2);
+    for (int i = -6; i < 10; ++i)
+        fill(img, intersect(clip, segment({cx - w + i * w * 0.18f, cy - h}, {cx + i * w * 0.18f, cy + h}, w * 0.025f)), hex(0xFFFFFF, 0.13f));
+    fill(img, scallop(cx, cy, w * 0.26f, 10), hex(0xFFD23F));
+    fill(img, star(cx, cy + w * 0.01f, w * 0.15f, w * 0.07f), hex(0xFFFFFF));
+}
+
+} // namespace
+
+void Generator::game583() {
+    {
+        Image img = sky(800, 480, hex(0xB9A6FF), hex(0xF3C7FF));
+        confetti(img, 583, 40, {pal::white, pal::yellow, pal::pink}, 4, 9, 0.45f);
+        hills(img, 430, 14, 260, 1.0f, hex(0xA98CF0), hex(0x8A6CE0));
+        png("game583_gatebg.png", img);
+    }
+    {
+        Image img = sky(800, 480, hex(0x6D7BE8), hex(0x9D86EE));
+        confetti(img, 5830, 36, {pal::white}, 2, 4, 0.35f);
+        Shape cloth = roundRect(400, 300, 770, 330, 34);
+        shadow(img, cloth, 0, 6, 10, pal::shadow);
+        fill(img, cloth, vgrad(135, hex(0xE9F7EE), 465, hex(0xCDEFD9)));
+        fill(img, outline(offset(cloth, -9), 3), hex(0x5CC66B, 0.45f));
+        png("game583_gamebg.png", img);
+    }
+    // Level list items (shown at 0.75); the caption is written by the scene at 42 % from the top.
+    for (bool pressed : {false, true}) {
+        Image img(220, 300);
+        Shape card = roundRect(110, 146, 196, 272, 30);
+        if (pressed) fillSoft(img, offset(card, 6), hex(0xFFE066, 0.9f), 8);
+        glossyBody(img, card, pressed ? darker(pal::purple, 0.1f) : pal::purple, pressed);
+        float dy = pressed ? 6 : 0;
+        fill(img, roundRect(110, 126 + dy, 172, 84, 24), hex(0xFFFFFF, pressed ? 0.85f : 1.0f));
+        fill(img, star(110, 50 + dy, 26, 12), hex(0xFFD23F));
+        cardBack(img, 82, 222 + dy, 50, 64);
+        cardBack(img, 138, 222 + dy, 50, 64);
+        png(pressed ? "game583_gate_itembg_light.png" : "game583_gate_itembg.png", img);
+    }
+    {
+        Image badge(160, 160);
+        Shape s = scallop(80, 78, 72, 12);
+        shadow(badge, s, 0, 4, 6, pal::shadow);
+        fill(badge, s, vgrad(6, hex(0xFFB34D), 150, hex(0xF2781E)));
+        fill(badge, outline(circle(80, 78, 52), 5), hex(0xFFFFFF, 0.6f));
+        png("game583_game_gatebg.png", badge);
+    }
+    {
+        Image back(190, 180);
+        cardBack(back, 95, 88, 172, 164);
+        png("game583_1_closed.png", back);
+    }
+    Table t = table("game583.txt", {"value", "emoji", "colour"});
+    for (const Row& r : t.rows()) {
+        Image face(190, 180);
+        Shape card = roundRect(95, 88, 172, 164, 172 * 0.12f);
+        shadow(face, card, 0, 4, 6, pal::shadow);
+        fill(face, card, hex(0xFFFFFF));
+        Shape inner = offset(card, -9);
+        fill(face, inner, radial(95, 80, 110, lighter(r.colour("colour"), 0.5f), r.colour("colour")));
+        place(face, emojiFit(r["emoji"], 124, 118), 95, 88);
+        png("game583_1_" + std::to_string(r.number("value")) + ".png", face);
+    }
+    // Burst when a pair is found: a ring of stars that opens and fades (7 frames).
+    for (int f = 1; f <= 7; ++f) {
+        Image img(200, 200);
+        float p = f / 7.0f;
+        float fade = f <= 4 ? 1.0f : 1.0f - (f - 4) / 4.0f;
+        fillSoft(img, circle(100, 100, 20 + 40 * p), hex(0xFFF3A0, 0.6f * fade * (1 - p)), 20);
+        fill(img, outline(circle(100, 100, 25 + 60 * p), 6 * (1 - p) + 1), hex(0xFFFFFF, 0.8f * fade));
+        Rgba cols[] = {pal::yellow, pal::pink, pal::blue, pal::green, pal::orange};
+        for (int i = 0; i < 8; ++i) {
+            float a = i * kPi / 4 + p * 0.8f;
+            float d = 20 + 70 * p;
+            fill(img, star(100 + std::cos(a) * d, 100 + std::sin(a) * d, 14 * (1.1f - p * 0.5f), 6 * (1.1f - p * 0.5f), 5, f * 15.0f),
+                 withAlpha(cols[i % 5], fade));
+        }
+        png("game583_hit" + std::to_string(f) + ".png", img);
+    }
+    // Points that fly away: "+1" with a star, a heart or a flower.
+    for (int k = 1; k <= 3; ++k) {
+        Image img(130, 84);
+        Rgba c = k == 1 ? pal::orange : k == 2 ? pal::pink : pal::green;
+        if (k == 1) fill(img, star(30, 42, 26, 12), hex(0xFFD23F));
+        if (k == 2) fill(img, heart(30, 44, 48), hex(0xFF6FA8));
+        if (k == 3) flower(img, 30, 42, 24, hex(0xFFFFFF));
+        Image txt = ts_.text(Face::LatinBold, 50, "+1", pal::white, false, 4, darker(c, 0.2f));
+        place(img, txt, 88, 42);
+        png("game583_add_point" + std::to_string(k) + ".png", img);
+    }
+    {
+        Image img(130, 84);
+        place(img, ts_.text(Face::LatinBold, 50, "-1", pal::white, false, 4, hex(0x6C7A91)), 65, 42);
+        png("game583_remove_point.png", img);
+    }
+}
+
+} // namespace assetgen

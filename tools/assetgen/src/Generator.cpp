@@ -1,0 +1,113 @@
+#include "Generator.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace assetgen {
+
+namespace fs = std::filesystem;
+
+Generator::Generator(std::string contentDir, std::string outDir)
+    : contentDir_(std::move(contentDir)), outDir_(std::move(outDir)) {}
+
+void Generator::run() {
+    if (!ts_.open()) throw std::runtime_error("the Debian fonts are missing (see scripts/install-deps.sh)");
+    fs::create_directories(outDir_);
+    shell();
+    resultPanels();
+    game662();
+    game515();
+    game583();
+    game619();
+    game661();
+    game303();
+    game410();
+    strings();
+    books();
+    fonts();
+}
+
+Table Generator::table(const std::string& name, std::vector<std::string> columns) const {
+    return Table::load(contentDir_ + "/" + name, std::move(columns));
+}
+
+void Generator::png(const std::string& name, const Image& img) {
+    fs::path p = fs::path(outDir_) / name;
+    fs::create_directories(p.parent_path());
+    if (img.empty() || !img.savePng(p.string())) throw std::runtime_error("cannot write " + p.string());
+    ++pictures_;
+}
+
+void Generator::textFile(const std::string& name, const std::string& content) {
+    fs::path p = fs::path(outDir_) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+void Generator::copyFile(const std::string& from, const std::string& name) {
+    fs::path p = fs::path(outDir_) / name;
+    fs::create_directories(p.parent_path());
+    fs::copy_file(from, p, fs::copy_options::overwrite_existing);
+}
+
+void Generator::say(const std::string& file, const std::string& language, const std::string& text) {
+    if (text.empty()) throw std::runtime_error("nothing to say for " + file);
+    if (language != "zh" && language != "en") throw std::runtime_error(file + ": the language is zh or en");
+    for (const Voice& v : voices_)
+        if (v.file == file) throw std::runtime_error(file + " is spoken twice");
+    voices_.push_back({file, language, text});
+}
+
+void Generator::sayName(const std::string& file, const std::string& pinyin) { say(file, "zh", numberedPinyin(pinyin)); }
+
+void Generator::writeVoiceList(const std::string& path) const {
+    std::string content;
+    for (const Voice& v : voices_) content += v.file + "\t" + v.language + "\t" + v.text + "\n";
+    // Leave the file alone when nothing changed, so the audio step can see that.
+    std::ifstream old(path, std::ios::binary);
+    std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    if (old && previous == content) return;
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Image Generator::emojiFit(const std::string& emoji, int w, int h, float rotate) {
+    Image e = ts_.emoji(emoji);
+    if (rotate != 0) e = e.rotated(rotate).trimmed(0);
+    Image img(w, h);
+    placeFit(img, e, w / 2.0f, h / 2.0f, static_cast<float>(w), static_cast<float>(h));
+    return img;
+}
+
+Image Generator::sticker(const std::string& emoji, int w, int h, float rotate, bool border, bool shadowed) {
+    Image e = ts_.emoji(emoji);
+    if (rotate != 0) e = e.rotated(rotate).trimmed(0);
+    // Work at the emoji's own resolution, then fit the finished sticker into w × h.
+    int b = border ? 6 : 0;
+    int sh = 7;
+    Image canvas(e.width() + 2 * (b + sh) + 4, e.height() + 2 * (b + sh) + 8);
+    float cx = canvas.width() / 2.0f, cy = canvas.height() / 2.0f - 3;
+    Image halo = border ? e.dilated(b, pal::white) : e;
+    if (shadowed) place(canvas, softShadowOf(halo, hex(0x2B1D3A, 0.32f), 3), cx, cy + 5);
+    if (border) place(canvas, halo, cx, cy);
+    place(canvas, e, cx, cy);
+    Image img(w, h);
+    placeFit(img, canvas, w / 2.0f, h / 2.0f, static_cast<float>(w), static_cast<float>(h));
+    return img;
+}
+
+Image Generator::meadow(std::uint32_t seed, Rgba skyTop, Rgba skyBottom, Rgba hillA, Rgba hillB, float hillY) {
+    Image img = sky(800, 480, skyTop, skyBottom);
+    Rng rng(seed);
+    for (int i = 0; i < 4; ++i)
+        cloud(img, rng.uniform(60, 740), rng.uniform(40, hillY - 120), rng.uniform(0.55f, 0.95f), 0.9f);
+    hills(img, hillY - 30, 22, 330, rng.uniform(0, 6), lighter(hillB, 0.2f), hillB);
+    hills(img, hillY + 25, 16, 260, rng.uniform(0, 6), lighter(hillA, 0.15f), hillA);
+    return img;
+}
+
+} // namespace assetgen

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Content.h"
+#include "Image.h"
+#include "Text.h"
+#include "Widgets.h"
+
+namespace assetgen {
+
+// Writes every asset of the app into one folder from the content tables. Each part of the app
+// has its own file with the pictures of that part (Shell.cpp, Game662.cpp, ...); Data.cpp writes
+// the property lists, fonts, tile maps and the voice list.
+class Generator {
+public:
+    Generator(std::string contentDir, std::string outDir);
+
+    // Everything. Throws std::runtime_error on the first failure.
+    void run();
+    // Writes the voices and prompts to be spoken, one per line: file TAB language TAB text.
+    void writeVoiceList(const std::string& path) const;
+    int pictureCount() const { return pictures_; }
+
+private:
+    struct Voice {
+        std::string file, language, text;
+    };
+
+    void shell();
+    void shellButtons();
+    void shellDialogs();
+    void shellChooser();
+    void game662();
+    void game515();
+    void game583();
+    void game619();
+    void game661();
+    void game303();
+    void game410();
+    void game410Hero();
+    void game410Maps();
+    void resultPanels();
+    void strings();
+    void books();
+    void fonts();
+
+    Table table(const std::string& name, std::vector<std::string> columns) const;
+    void png(const std::string& name, const Image& img);
+    void textFile(const std::string& name, const std::string& content);
+    void copyFile(const std::string& from, const std::string& name);
+    // A voice to be spoken: language "zh" (Chinese characters or numbered pinyin) or "en".
+    void say(const std::string& file, const std::string& language, const std::string& text);
+    // A Chinese name, spoken from its pinyin so that every tone is the one the table gives.
+    void sayName(const std::string& file, const std::string& pinyin);
+
+    // A colour emoji as a "sticker": white border and soft shadow, fitted into w × h. Without
+    // the shadow the geometry is the same (silhouettes are made from that).
+    Image sticker(const std::string& emoji, int w, int h, float rotate = 0, bool border = true, bool shadowed = true);
+    // The emoji fitted into w × h, no border.
+    Image emojiFit(const std::string& emoji, int w, int h, float rotate = 0);
+    // An 800 × 480 backdrop: sky, clouds, hills.
+    Image meadow(std::uint32_t seed, Rgba skyTop, Rgba skyBottom, Rgba hillA, Rgba hillB, float hillY);
+
+    std::string contentDir_;
+    std::string outDir_;
+    Typesetter ts_;
+    std::vector<Voice> voices_;
+    int pictures_ = 0;
+};
+
+} // namespace assetgen
