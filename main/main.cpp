@@ -1,0 +1,140 @@
+// The fruitplay executable: reads the options, finds the assets and the data directory, and runs
+// the application in a desktop window or headless behind the --control command front.
+#include <cstdio>
+#include <cstdlib>
+#include <ext/stdio_filebuf.h>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <pwd.h>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "LaunchOptions.h"
+#include "DemoApp.h"
+#include "engine/automation/ControlInterpreter.h"
+#include "engine/automation/HeadlessDriver.h"
+#include "engine/core/Platform.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+int failUsage(const std::string& message) {
+    std::fprintf(stderr, "fruitplay: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+// $XDG_DATA_HOME/fruitplay (an absolute XDG_DATA_HOME only), else ~/.local/share/fruitplay.
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/fruitplay";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    return home.empty() ? std::string() : home + "/.local/share/fruitplay";
+}
+
+// The installed assets beside an installed binary (<prefix>/bin → <prefix>/share/fruitplay/assets),
+// else the assets this build generated.
+std::string defaultAssetsDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = exe.parent_path() / FRUITPLAY_INSTALLED_ASSETS_FROM_BIN;
+        if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+    }
+    return FRUITPLAY_ASSETS_DIR;
+}
+
+// Desktop: the window, real input and sound until the application ends.
+int runDesktop(const LaunchOptions& o, const std::string& assets) {
+    engine::PlatformOptions p;
+    p.headless = false;
+    p.width = o.width;
+    p.height = o.height;
+    p.fullscreen = o.fullscreen;
+    if (!engine::Platform::setup(p)) {
+        std::fprintf(stderr, "fruitplay: cannot open the window (no display?); try --headless --control\n");
+        return 1;
+    }
+    engine::FileUtils::getInstance()->setSearchPaths({assets});
+    engine::Settings::getInstance()->open(engine::FileUtils::getInstance()->getWritablePath() + "settings.txt");
+    int code = 0;
+    {
+        DemoApp app;
+        code = app.run();
+    }
+    engine::Platform::shutdown();
+    return code;
+}
+
+// Headless: answers the commands on stdin. The replies get stdout to themselves: whatever else
+// writes to stdout (a library, a stray print) lands on stderr.
+int runControl(const LaunchOptions& o, const std::string& assets, const std::string& data) {
+    std::fflush(stdout);
+    int replyFd = ::dup(STDOUT_FILENO);
+    if (replyFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "fruitplay: cannot set up stdout for the replies\n");
+        return 1;
+    }
+    __gnu_cxx::stdio_filebuf<char> replyBuf(replyFd, std::ios::out);
+    std::ostream replies(&replyBuf);
+
+    engine::HeadlessDriver::Options d;
+    d.width = o.width;
+    d.height = o.height;
+    d.assetsDir = assets;
+    d.dataDir = data;
+    if (o.clockEpoch) d.clockEpoch = *o.clockEpoch;
+    engine::HeadlessDriver driver(d);
+    if (!driver.ok()) {
+        std::fprintf(stderr, "fruitplay: the headless platform did not start\n");
+        return 1;
+    }
+    DemoApp app;
+    if (!driver.launch(app)) {
+        std::fprintf(stderr, "fruitplay: the application did not launch\n");
+        return 1;
+    }
+    engine::ControlInterpreter(driver).run(std::cin, replies);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<LaunchOptions> parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) return failUsage(error);
+    const LaunchOptions& o = *parsed;
+    if (o.help) {
+        std::fputs(LaunchOptions::usage().c_str(), stdout);
+        return 0;
+    }
+
+    std::error_code ec;
+    std::string assets = o.assetsDir.empty() ? defaultAssetsDir() : fs::absolute(o.assetsDir, ec).string();
+    if (!fs::is_directory(assets, ec))
+        return failUsage("no assets directory at " + assets + " (build the project first, or pass --assets DIR)");
+
+    std::string data = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (data.empty()) return failUsage("cannot tell the user's data directory (HOME is not set); pass --data DIR");
+    data = fs::absolute(data, ec).string();
+    if (!engine::FileUtils::getInstance()->setWritablePath(data))
+        return failUsage("the data directory " + data + " cannot be created or is not writable");
+
+    engine::log("main", "fruitplay %s starting %s %dx%d, assets %s, data %s", FRUITPLAY_VERSION,
+                o.headless ? "headless" : "in a window", o.width, o.height, assets.c_str(), data.c_str());
+    return o.headless ? runControl(o, assets, data) : runDesktop(o, assets);
+}

@@ -1,0 +1,90 @@
+// The binary's command line: --help, and every bad start ends with one clear line and code 2.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+Outcome runFruitplay(const std::vector<std::string>& args) {
+    std::string errFile = (fs::temp_directory_path() / ("fp-e2e-options-" + std::to_string(::getpid()) + ".txt")).string();
+    ChildProcess p(FRUITPLAY_BINARY, args, errFile);
+    p.closeInput();
+    Outcome o{0, p.readRest(), ""};
+    o.code = p.wait();
+    o.err = p.stderrText();
+    fs::remove(errFile);
+    return o;
+}
+
+} // namespace
+
+TEST(Options, HelpListsEveryOption) {
+    Outcome o = runFruitplay({"--help"});
+    EXPECT_EQ(o.code, 0);
+    for (const char* option : {"--data", "--assets", "--window", "--fullscreen", "--clock", "--comment-host",
+                               "--docs-host", "--headless", "--control"})
+        EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST(Options, BadStartsExitWithCode2AndOneLine) {
+    fs::path scratch = fs::temp_directory_path() / ("fp-e2e-bad-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "plain-file") << "x";
+    const std::string aFile = (scratch / "plain-file").string();
+    const std::string data = (scratch / "data").string();
+
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--data"},
+        {"--data="},
+        {"--window", "800"},
+        {"--window", "800x"},
+        {"--window", "10x10"},
+        {"--window", "abcxdef"},
+        {"--fullscreen=yes"},
+        {"--control"},
+        {"--headless"},
+        {"--clock", "5"},
+        {"--headless", "--control", "--data", data, "--clock", "soon"},
+        {"--headless", "--control", "--data", data, "--fullscreen"},
+        {"--headless", "--control", "--data", data, "--assets", (scratch / "no-such-dir").string()},
+        {"--headless", "--control", "--assets", scratch.string(), "--data", aFile},
+        {"--headless", "--control", "--assets", scratch.string(), "--data", aFile + "/below-a-file"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        Outcome o = runFruitplay(args);
+        EXPECT_EQ(o.code, 2) << shown << "\n" << o.err;
+        EXPECT_EQ(o.out, "") << shown;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << shown << "\n" << o.err;
+        EXPECT_EQ(o.err.rfind("fruitplay: ", 0), 0u) << shown << "\n" << o.err;
+    }
+    fs::remove_all(scratch);
+}
+
+TEST(Options, FirstRunCreatesTheDataDirectoryFromXdgDataHome) {
+    fs::path scratch = fs::temp_directory_path() / ("fp-e2e-xdg-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    ::setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    fs::create_directories(scratch / "assets");
+    Outcome o = runFruitplay({"--headless", "--control", "--assets", (scratch / "assets").string()});
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(fs::is_directory(scratch / "fruitplay"));
+    fs::remove_all(scratch);
+}
