@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/automation/ControlInterpreter.h"
+#include "engine/automation/HeadlessDriver.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
+
+#include "../e2e/Json.h"
+
+using namespace engine;
+
+namespace {
+
+class BoxLayer : public Layer {
+public:
+    static BoxLayer* create() { return createAutoreleased<BoxLayer>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        box = EditBox::create(Size(300, 40), "");
+        box->setPosition(400, 240);
+        addChild(box);
+        return true;
+    }
+    EditBox* box = nullptr;
+};
+
+} // namespace
+
+// Typed text reaches the focused edit box, spaces and all, and the tree shows it.
+TEST(ControlInterpreter, TextGoesToTheFocusedEditBox) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.ok());
+    auto* layer = BoxLayer::create();
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    driver.runScene(scene);
+    ControlInterpreter control(driver);
+
+    EXPECT_EQ(control.execute("tap 400 240"), R"({"ok":true,"events":[]})");
+    ASSERT_TRUE(layer->box->isEditing());
+    EXPECT_EQ(control.execute("text 苹果 and  apple"), R"({"ok":true,"events":[]})");
+    EXPECT_EQ(layer->box->getText(), "苹果 and  apple");
+
+    auto tree = testjson::parse(control.execute("tree"));
+    ASSERT_TRUE(tree);
+    bool found = false;
+    for (const auto& n : (*tree)["nodes"].array())
+        if (n["type"].string() == "EditBox") found = n["text"].string() == "苹果 and  apple";
+    EXPECT_TRUE(found);
+}
+
+// run() answers line by line and stops at quit, leaving the rest of the input unread.
+TEST(ControlInterpreter, RunStopsAtQuit) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.ok());
+    Scene* scene = Scene::create();
+    scene->addChild(Layer::create());
+    driver.runScene(scene);
+    ControlInterpreter control(driver);
+
+    std::istringstream in("frames 2\nset k 3\nbogus\nquit\nframes 1\n");
+    std::ostringstream out;
+    control.run(in, out);
+    EXPECT_TRUE(control.quitRequested());
+    EXPECT_EQ(out.str(),
+              "{\"ok\":true,\"events\":[]}\n"
+              "{\"ok\":true,\"events\":[{\"type\":\"setting\",\"key\":\"k\",\"value\":3}]}\n"
+              "{\"ok\":false,\"error\":\"unknown command \\\"bogus\\\"\",\"events\":[]}\n"
+              "{\"ok\":true,\"events\":[]}\n");
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "frames 1");
+}
