@@ -107,6 +107,23 @@ const std::vector<TTF_Font*>& FontManager::chain(const std::string& fontName, in
     return chains_.emplace(key, std::move(fonts)).first->second;
 }
 
+namespace {
+
+bool drawsGlyph(TTF_Font* font, char32_t codepoint) {
+    if (!TTF_GlyphIsProvided32(font, codepoint)) return false;
+    // Blank characters draw nothing by design.
+    if (codepoint <= 0x20 || codepoint == 0xA0 || (codepoint >= 0x2000 && codepoint <= 0x200F) ||
+        codepoint == 0x3000 || codepoint == 0xFEFF)
+        return true;
+    // Some fonts list a glyph that has no outline (WenQuanYi Micro Hei's ǎ ǐ ǒ ǔ): only an
+    // advance. Such a glyph is left to the next font of the chain.
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
+    return maxX > minX || maxY > minY;
+}
+
+} // namespace
+
 int FontManager::countMissingGlyphs(const std::string& fontName, int pixelSize, const std::string& text) {
     const std::vector<TTF_Font*>& fonts = chain(fontName, pixelSize);
     int missing = 0;
@@ -114,7 +131,7 @@ int FontManager::countMissingGlyphs(const std::string& fontName, int pixelSize, 
         if (cp == '\n' || cp == '\r') continue;
         bool found = false;
         for (TTF_Font* f : fonts)
-            if (TTF_GlyphIsProvided32(f, cp)) {
+            if (drawsGlyph(f, cp)) {
                 found = true;
                 break;
             }
@@ -132,7 +149,7 @@ void FontManager::clear() {
 
 int fontForCodepoint(const std::vector<TTF_Font*>& chain, char32_t codepoint) {
     for (std::size_t i = 0; i < chain.size(); ++i)
-        if (TTF_GlyphIsProvided32(chain[i], codepoint)) return static_cast<int>(i);
+        if (drawsGlyph(chain[i], codepoint)) return static_cast<int>(i);
     return 0;
 }
 

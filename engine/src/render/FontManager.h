@@ -43,7 +43,8 @@ private:
     std::map<std::string, std::vector<TTF_Font*>> chains_;         // name|size → chain
 };
 
-// Index of the first font in `chain` that has a glyph for `codepoint`; 0 when none has.
+// Index of the first font in `chain` that draws `codepoint` (a listed glyph without an outline
+// does not count); 0 when none does.
 int fontForCodepoint(const std::vector<TTF_Font*>& chain, char32_t codepoint);
 
 // UTF-8 ↔ code points. Malformed bytes decode as U+FFFD.
