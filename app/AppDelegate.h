@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Application.h"
+
+// The application: loads the texts, sets up the view and the frame rate, and starts with the
+// loading scene. Background and foreground only stop and restart the frame loop.
+class AppDelegate : public engine::Application {
+public:
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/ListView.h"
+
+namespace engine {
+class Event;
+class Scene;
+class Sprite;
+class StringTable;
+class Touch;
+} // namespace engine
+
+// The hook game's chooser page for `finishedLevels` levels finished: finished / 5 + 1, except
+// that all five finished (5) stays on page 1.
+int hookGamePage(int finishedLevels);
+
+// The game chooser: a horizontal list of game entries; a tap opens the game where it left off.
+class GateSence : public engine::Layer {
+public:
+    // The entry (from 1) centred when the chooser is built.
+    static int itemNo;
+    // Kept for the callers that pass it; the chooser plays its music on every build.
+    static bool changeBgMusic;
+
+    static engine::Scene* createScene(int itemNo, bool changeBgMusic);
+    static GateSence* create();
+    bool init() override;
+
+    void selectedItemEvent(engine::Ref* sender, engine::ListView::EventType type);
+    void selectedItemEventScrollView(engine::Ref* sender, engine::ListView::ScrollEventType type);
+    // Back to the main menu.
+    void keyback();
+
+    // Effect helpers.
+    void runAnimOnce(const char* prefix, int count, int xPercent, int yPercent, float scale, float frameDelay);
+    void blink(engine::Node* node);
+    void rotate(engine::Node* node);
+    void scaleBigToSmallRepeat(engine::Node* node);
+    int range_random(int a, int b);
+
+    bool onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+    void onTouchMoved(engine::Touch*, engine::Event*) {}
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+    // What entry `entry` (from 1) opens, reading the game's own remembered place when called;
+    // empty for an entry whose game is not part of the build.
+    static std::function<engine::Scene*()> entryOpener(int entry);
+
+private:
+    engine::Size winSize_;
+    engine::StringTable* strings_ = nullptr;
+    engine::Sprite* backPicture_ = nullptr;
+    engine::ListView* listView_ = nullptr;
+};

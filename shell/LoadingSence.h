@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Label;
+class Scene;
+class StringTable;
+class Texture;
+} // namespace engine
+
+// The first scene: loads the shared pictures in the background, showing a caption and a
+// percentage, preloads the common effects, then hands over to the main menu.
+class LoadingSence : public engine::Layer {
+public:
+    // Number of games the chooser lists, hence of game-entry pictures preloaded here.
+    static constexpr int objNum = 4;
+
+    static engine::Scene* createScene();
+    static LoadingSence* create();
+    bool init() override;
+
+    // Completion of one picture request (the picture itself is not used).
+    void loadingCallBack(engine::Texture* picture);
+    // Runs on the worker thread started when loading ends.
+    static void preDBThread();
+
+    // Everything requested from the texture cache, in request order.
+    static const std::vector<std::string>& preloadedPictures();
+
+private:
+    engine::Size winSize_;
+    engine::StringTable* strings_ = nullptr;
+    engine::Label* loadingLabel_ = nullptr;
+    engine::Label* percentLabel_ = nullptr;
+    int total_ = 0;
+    int loaded_ = 0;
+};
