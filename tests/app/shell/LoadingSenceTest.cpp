@@ -1,0 +1,104 @@
+#include <set>
+
+#include "ShellTestSupport.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+using namespace shelltest;
+
+namespace {
+
+// The percentage label of a loading layer (the label whose text ends in '%').
+Label* percentLabel(LoadingSence* layer) {
+    for (Node* child : layer->getChildren()) {
+        auto* label = dynamic_cast<Label*>(child);
+        if (label && !label->getString().empty() && label->getString().back() == '%') return label;
+    }
+    return nullptr;
+}
+
+using LoadingSenceTest = ShellTest;
+
+TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
+    ASSERT_TRUE(driver.launch(app));
+    auto* director = Director::getInstance();
+    ASSERT_NE(director->getView(), nullptr);
+    EXPECT_EQ(director->getView()->getViewName(), "glstage-pro");
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.025);
+    EXPECT_EQ(driver.sceneName(), "LoadingSence");
+    ASSERT_TRUE(driver.findText(StringTable::getInstance()->getText("loading")));
+
+    // The percentage only grows, in the steps of 52 completions, until the menu takes over.
+    int last = -1;
+    std::set<int> steps;
+    for (int k = 0; k <= 52; ++k) steps.insert(k * 100 / 52);
+    for (int i = 0; i < 400 && driver.sceneName() == "LoadingSence"; ++i) {
+        for (const auto& node : driver.tree()) {
+            if (node.type == "Label" && node.text && !node.text->empty() && node.text->back() == '%') {
+                int percent = std::stoi(*node.text);
+                EXPECT_GE(percent, last);
+                EXPECT_TRUE(steps.count(percent)) << *node.text;
+                last = percent;
+            }
+        }
+        driver.frames(1);
+    }
+    ASSERT_EQ(driver.sceneName(), "MenuSence");
+    driver.wait(2);
+
+    auto events = driver.takeEvents();
+    auto scenes = ofType(events, "scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(*scenes[0].text("scene"), "MenuSence");
+    EXPECT_EQ(*scenes[0].text("transition"), "none");
+
+    std::vector<std::string> preloaded;
+    for (const auto& e : ofType(events, "effect.preload")) preloaded.push_back(*e.text("file"));
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"ef_btn.mp3", "ef_clock.mp3", "ef_gamebtn.mp3", "ef_wrong.mp3"}));
+
+    const auto& pictures = LoadingSence::preloadedPictures();
+    ASSERT_EQ(pictures.size(), 52u);
+    EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), 52u);
+    for (const auto& name : pictures) {
+        EXPECT_NE(TextureCache::getInstance()->getTextureForKey(name), nullptr) << name;
+    }
+    EXPECT_EQ(pictures.front(), "btn_exit.png");
+    EXPECT_EQ(pictures[33], "bigboom_1.png");
+    EXPECT_EQ(pictures[36], "fog_1.png");
+    EXPECT_EQ(pictures[37], "star_ani1.png");
+    EXPECT_EQ(pictures.back(), "gate4.png");
+}
+
+TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
+    // The layer built but not run: the cached background completes during the build, the other
+    // requests wait for frames, so the completions can be counted by hand here.
+    TextureCache::getInstance()->addImage("menubg.png");
+    LoadingSence* layer = LoadingSence::create();
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    Label* label = percentLabel(layer);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "1%");
+    driver.takeEvents();
+
+    for (int k = 2; k <= 52; ++k) {
+        layer->loadingCallBack(nullptr);
+        EXPECT_EQ(label->getString(), std::to_string(k * 100 / 52) + "%") << k;
+        if (k == 26) EXPECT_EQ(label->getString(), "50%");
+        if (k < 52) EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty());
+    }
+    EXPECT_EQ(label->getString(), "100%");
+    EXPECT_EQ(ofType(driver.takeEvents(), "scene").size(), 1u);
+
+    // The real completions still arrive: they change nothing.
+    layer->loadingCallBack(nullptr);
+    driver.wait(1);
+    EXPECT_EQ(label->getString(), "100%");
+    EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty());
+    layer->release();
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "engine/automation/HeadlessDriver.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/StringTable.h"
+#include "shell/LoadingSence.h"
+#include "util/GameUtil.h"
+
+namespace shelltest {
+
+// Runs frames until the running scene's layer is `name` and no transition runs.
+inline bool runUntilScene(engine::HeadlessDriver& driver, const std::string& name, int maxFrames = 400) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (driver.sceneName() == name && !driver.inTransition()) return true;
+        driver.frames(1);
+    }
+    return driver.sceneName() == name && !driver.inTransition();
+}
+
+// What the loading scene would have put into the cache, for tests that start a scene directly.
+inline void preloadShellPictures() {
+    for (const auto& name : LoadingSence::preloadedPictures()) engine::TextureCache::getInstance()->addImage(name);
+    engine::StringTable::getInstance()->loadFile("strings.plist");
+}
+
+inline std::vector<engine::RecordedEvent> ofType(const std::vector<engine::RecordedEvent>& events,
+                                                 const std::string& type) {
+    std::vector<engine::RecordedEvent> out;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+                 [&](const engine::RecordedEvent& e) { return e.type == type; });
+    return out;
+}
+
+// Every node (visible or not) showing `picture`.
+inline std::vector<engine::NodeInfo> nodesShowing(const engine::HeadlessDriver& driver, const std::string& picture) {
+    std::vector<engine::NodeInfo> out;
+    for (const auto& node : driver.tree()) {
+        if (node.picture && *node.picture == picture) out.push_back(node);
+    }
+    return out;
+}
+
+inline engine::Vec2 centre(const engine::NodeInfo& node) { return {node.box.getMidX(), node.box.getMidY()}; }
+
+// A driver with sound on and a fresh settings store; the sound flag is restored afterwards.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameUtil::isSoundOpen = true;
+        ASSERT_TRUE(driver.ok());
+    }
+    void TearDown() override { GameUtil::isSoundOpen = true; }
+
+    // Start-up as the program does it, up to the menu.
+    void startAtMenu() {
+        ASSERT_TRUE(driver.launch(app));
+        ASSERT_TRUE(runUntilScene(driver, "MenuSence"));
+    }
+
+    engine::HeadlessDriver driver;
+    AppDelegate app;
+};
+
+} // namespace shelltest
