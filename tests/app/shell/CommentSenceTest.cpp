@@ -12,7 +12,6 @@
 #include "ShellTestSupport.h"
 #include "app/HostSettings.h"
 #include "engine/services/Audio.h"
-#include "engine/ui/EditBox.h"
 #include "shell/CommentSence.h"
 
 using namespace engine;
@@ -154,8 +153,7 @@ TEST_F(CommentSenceTest, CommitFollowsTheTextAndPostsTheTypedCommentIntact) {
 
     tapPicture("comment_editbox_bg.png");
     driver.text("x");
-    EditBox::deliverBackspaceToFocused();
-    driver.frames(1);
+    driver.text("\b");
     tapPicture("comment_btn_commit.png");   // empty again: still nothing
     EXPECT_TRUE(ofType(driver.takeEvents(), "http").empty());
 

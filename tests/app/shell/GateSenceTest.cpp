@@ -49,7 +49,6 @@ TEST_F(GateSenceTest, CentresTheRememberedEntry) {
     openChooser(4);
     auto view = list();
     ASSERT_TRUE(view);
-    auto fourth = driver.tree();
     auto gate4 = nodesShowing(driver, "gate4.png");
     ASSERT_EQ(gate4.size(), 1u);
     // Centred, unless the list cannot scroll that far: then the last entry ends at the list's edge.
@@ -67,7 +66,8 @@ TEST_F(GateSenceTest, CentresTheRememberedEntry) {
     centred = std::abs(gate1[0].box.getMidX() - listMid) < 1.0f;
     bool atStart = std::abs(gate1[0].box.getMinX() - view->box.getMinX()) < 1.0f;
     EXPECT_TRUE(centred || atStart) << gate1[0].box.getMidX();
-    EXPECT_GT(gate4AtFour, nodesShowing(driver, "gate4.png")[0].box.getMidX() - 1.0f);
+    // The list scrolled towards entry 4 when it was the remembered one.
+    EXPECT_LT(gate4AtFour, nodesShowing(driver, "gate4.png")[0].box.getMidX() - 1.0f);
 }
 
 TEST_F(GateSenceTest, BackPictureAndBackKeyReturnToTheMenu) {

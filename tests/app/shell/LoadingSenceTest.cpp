@@ -22,6 +22,7 @@ Label* percentLabel(LoadingSence* layer) {
 using LoadingSenceTest = ShellTest;
 
 TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
+    Director::getInstance()->setView(nullptr);   // the start-up creates its own view then
     ASSERT_TRUE(driver.launch(app));
     auto* director = Director::getInstance();
     ASSERT_NE(director->getView(), nullptr);

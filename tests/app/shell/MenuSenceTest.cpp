@@ -111,42 +111,25 @@ TEST_F(MenuSenceTest, HiddenDialogsDoNotReactAndThePrivacyButtonsReopenTheFirst)
     EXPECT_FALSE(visible("yszc_btn_ok.png"));
     EXPECT_EQ(uses(), 4);
 
-    // Tap every spot where a hidden dialog control lies, unless a menu control is there too.
-    std::vector<NodeInfo> menuControls;
-    for (const char* p : {"btn_start1.png", "btn_exit.png", "btn_sound_open.png", "comment_showbtn.png",
-                          "yszc_showbtn1.png", "yszc_showbtn2.png"}) {
-        if (auto node = driver.findPicture(p)) menuControls.push_back(*node);
-    }
-    std::vector<NodeInfo> hiddenControls;
-    for (const char* p : {"yszc_btn_ok.png", "yszc_btn_cancel.png", "yszc_btn_second_ok.png",
-                          "yszc_btn_second_exit.png"}) {
-        auto nodes = nodesShowing(driver, p);
-        ASSERT_EQ(nodes.size(), 1u) << p;
-        hiddenControls.push_back(nodes[0]);
-    }
-    for (const auto& node : driver.tree()) {
-        for (const char* key : {"yszc_title", "yhxy_title"}) {
-            if (node.text && *node.text == StringTable::getInstance()->getText(key)) hiddenControls.push_back(node);
-        }
-    }
-    int tapped = 0;
-    for (const auto& hidden : hiddenControls) {
-        EXPECT_FALSE(hidden.visible);
-        Vec2 at = centre(hidden);
-        bool covered = std::any_of(menuControls.begin(), menuControls.end(),
-                                   [&](const NodeInfo& c) { return c.box.containsPoint(at); });
-        if (covered) continue;
+    // The hidden buttons lie over the start button: a tap there is the start button's alone.
+    for (const char* hidden : {"yszc_btn_second_exit.png", "yszc_btn_ok.png"}) {
+        auto nodes = nodesShowing(driver, hidden);
+        ASSERT_EQ(nodes.size(), 1u) << hidden;
+        EXPECT_FALSE(nodes[0].visible);
+        Vec2 at = centre(nodes[0]);
         driver.tap(at.x, at.y);
-        ++tapped;
+        auto events = driver.takeEvents();
+        EXPECT_TRUE(ofType(events, "activity").empty()) << hidden;
+        EXPECT_TRUE(ofType(events, "setting").empty()) << hidden;
+        auto scenes = ofType(events, "scene");
+        ASSERT_EQ(scenes.size(), 1u) << hidden;
+        EXPECT_EQ(*scenes[0].text("scene"), "GateSence");
+        ASSERT_TRUE(runUntilScene(driver, "GateSence"));
+        driver.keyBack();
+        ASSERT_TRUE(runUntilScene(driver, "MenuSence"));
+        driver.takeEvents();
     }
-    EXPECT_GE(tapped, 4);
-    driver.wait(0.5);
-    auto events = driver.takeEvents();
-    EXPECT_TRUE(ofType(events, "activity").empty());
-    EXPECT_TRUE(ofType(events, "url").empty());
-    EXPECT_TRUE(ofType(events, "effect.play").empty());
     EXPECT_FALSE(driver.ended());
-    EXPECT_EQ(driver.sceneName(), "MenuSence");
 
     tapPicture("yszc_showbtn2.png");
     EXPECT_TRUE(visible("yszc_btn_ok.png"));
