@@ -10,15 +10,15 @@ void setJavaVM(JavaVM* vm) { registeredVM = vm; }
 
 JavaVM* getJavaVM() { return registeredVM; }
 
-JniEnvScope::JniEnvScope() {
-    if (!registeredVM) return;
+JniEnvScope::JniEnvScope() : vm_(registeredVM) {
+    if (!vm_) return;
     void* env = nullptr;
-    jint status = registeredVM->GetEnv(&env, JNI_VERSION_1_6);
+    jint status = vm_->GetEnv(&env, JNI_VERSION_1_6);
     if (status == JNI_OK) {
         env_ = static_cast<JNIEnv*>(env);
     } else if (status == JNI_EDETACHED) {
         JNIEnv* attachedEnv = nullptr;
-        if (registeredVM->AttachCurrentThread(reinterpret_cast<void**>(&attachedEnv), nullptr) == JNI_OK) {
+        if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&attachedEnv), nullptr) == JNI_OK) {
             env_ = attachedEnv;
             attached_ = true;
         }
@@ -26,5 +26,5 @@ JniEnvScope::JniEnvScope() {
 }
 
 JniEnvScope::~JniEnvScope() {
-    if (attached_) registeredVM->DetachCurrentThread();
+    if (attached_) vm_->DetachCurrentThread();
 }

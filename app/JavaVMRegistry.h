@@ -21,6 +21,7 @@ public:
     JNIEnv_* env() const { return env_; }
 
 private:
+    JavaVM_* vm_ = nullptr;
     JNIEnv_* env_ = nullptr;
     bool attached_ = false;
 };

@@ -88,8 +88,12 @@ TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
     for (int k = 2; k <= 52; ++k) {
         layer->loadingCallBack(nullptr);
         EXPECT_EQ(label->getString(), std::to_string(k * 100 / 52) + "%") << k;
-        if (k == 26) EXPECT_EQ(label->getString(), "50%");
-        if (k < 52) EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty());
+        if (k == 26) {
+            EXPECT_EQ(label->getString(), "50%");
+        }
+        if (k < 52) {
+            EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty());
+        }
     }
     EXPECT_EQ(label->getString(), "100%");
     EXPECT_EQ(ofType(driver.takeEvents(), "scene").size(), 1u);
