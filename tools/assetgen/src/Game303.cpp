@@ -27,6 +27,10 @@ void Generator::game303() {
             fill(img, segment({x, y}, {x + rng.uniform(-3, 3), y - rng.uniform(6, 12)}, 1.4f), hex(0x3F8F3A, 0.45f));
         }
         for (int i = 0; i < 14; ++i) flower(img, rng.uniform(0, 800), rng.uniform(250, 470), 5, hex(0xFFFFFF, 0.8f));
+        // A plate behind the clock and the score, whose numbers are white.
+        Shape plate = roundRect(112, 62, 150, 106, 24);
+        shadow(img, plate, 0, 3, 5, pal::shadow);
+        fill(img, plate, hex(0x2F4F7A, 0.72f));
         png("game303_gamebg.png", img);
     }
     {

@@ -80,7 +80,6 @@ Image tile(int kind) {
                 Shape b = roundRect(x, y, 36, 36, 6);
                 fill(img, b, vgrad(y - 18, hex(0xB7BECD), y + 18, hex(0x939BAD)));
             }
-        fill(img, rect(0, 0, 80, 8), hex(0x6FC25A));
         break;
     }
     case kGidRoad4: {
@@ -198,8 +197,9 @@ void Generator::game410() {
     {
         Image card(560, 330);
         panel(card, 280, 163, 540, 310, 36, hex(0xFFFBEA), hex(0x5CC66B), 12);
-        fill(card, circle(160, 168, 92), radial(160, 160, 100, hex(0xFFFFFF), hex(0xFFF0C8)));
-        fill(card, outline(circle(160, 168, 92), 5), hex(0xF7C46A));
+        // The fruit stands at 36 % of the width, the card's centre at 50 %: 112 pixels to the left.
+        fill(card, circle(168, 165, 92), radial(168, 157, 100, hex(0xFFFFFF), hex(0xFFF0C8)));
+        fill(card, outline(circle(168, 165, 92), 5), hex(0xF7C46A));
         for (int i = 0; i < 3; ++i) sparkle(card, 60 + i * 14.0f, 60 + i * 40.0f, 9, hex(0xFFD23F));
         png("game410_info_bg.png", card);
     }
@@ -267,7 +267,7 @@ void Generator::game410() {
         glossyBody(img, card, c);
         fill(img, roundRect(110, 92, 166, 120, 24), hex(0xFFFFFF, 0.95f));
         drawText(img, ts_, Face::Cjk, 26, "第", 60, 92, darker(c, 0.3f), 40, true);
-        drawText(img, ts_, Face::LatinBold, 72, std::to_string(level), 110, 90, darker(c, 0.35f), 100);
+        drawText(img, ts_, Face::LatinBold, 72, std::to_string(level), 110, 90, darker(c, 0.35f), 64);
         drawText(img, ts_, Face::Cjk, 26, "关", 160, 92, darker(c, 0.3f), 40, true);
         for (size_t i = 0; i < l.fruits.size() && i < 3; ++i)
             placeFit(img, fruitPictures[l.fruits[i]], 52 + i * 58.0f, 188, 52, 52);

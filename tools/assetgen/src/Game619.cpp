@@ -53,15 +53,15 @@ void Generator::game619() {
         }
         png("game619_top_bg1.png", d.resized(347, 382));
     }
-    // Caption panel: 272 × 112 on screen at 0.65 × 0.45.
+    // Caption panel: 292 × 112 on screen at 0.65 × 0.45.
     {
-        Image d(544, 224);
-        Shape p = roundRect(272, 110, 528, 204, 40);
+        Image d(584, 224);
+        Shape p = roundRect(292, 110, 568, 204, 40);
         shadow(d, p, 0, 5, 8, pal::shadow);
         fill(d, p, vgrad(8, hex(0x8ED36E), 216, hex(0x5CB84E)));
         Shape inner = offset(p, -12);
         fill(d, inner, vgrad(18, hex(0xFFFFFF), 200, hex(0xFFFBEA)));
-        png("game619_bottom_bg1.png", d.resized(418, 249));
+        png("game619_bottom_bg1.png", d.resized(449, 249));
     }
     png("game619_btn_back.png", roundButton(140, pal::orange, icon::back));
     png("game619_btn_prev.png", roundButton(140, pal::green, icon::arrowLeft));
@@ -87,7 +87,7 @@ void Generator::game619() {
     Table t = table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call"});
     for (const Row& r : t.rows()) {
         std::string n = std::to_string(r.number("n"));
-        png("game619_obj_" + n + ".png", sticker(r["emoji"], 260, 260));
+        png("game619_obj_" + n + ".png", sticker(r["emoji"], 300, 300));
         sayName("game619_objcn_" + n + ".mp3", r["pinyin"]);
         say("game619_objen_" + n + ".mp3", "en", r["english"]);
         say("game619_objcall_" + n + ".mp3", "zh", r["call"]);

@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -83,18 +84,41 @@ Image Generator::emojiFit(const std::string& emoji, int w, int h, float rotate) 
     return img;
 }
 
-Image Generator::sticker(const std::string& emoji, int w, int h, float rotate, bool border, bool shadowed) {
+namespace {
+
+constexpr int kStickerBorder = 6;
+constexpr int kStickerShadow = 7;
+
+// The emoji's canvas inside a sticker: room for the border and the shadow.
+Image stickerCanvas(const Image& e) {
+    return Image(e.width() + 2 * (kStickerBorder + kStickerShadow) + 4, e.height() + 2 * (kStickerBorder + kStickerShadow) + 8);
+}
+
+} // namespace
+
+Image Generator::sticker(const std::string& emoji, int w, int h, float rotate) {
     Image e = ts_.emoji(emoji);
     if (rotate != 0) e = e.rotated(rotate).trimmed(0);
     // Work at the emoji's own resolution, then fit the finished sticker into w × h.
-    int b = border ? 6 : 0;
-    int sh = 7;
-    Image canvas(e.width() + 2 * (b + sh) + 4, e.height() + 2 * (b + sh) + 8);
+    Image canvas = stickerCanvas(e);
     float cx = canvas.width() / 2.0f, cy = canvas.height() / 2.0f - 3;
-    Image halo = border ? e.dilated(b, pal::white) : e;
-    if (shadowed) place(canvas, softShadowOf(halo, hex(0x2B1D3A, 0.32f), 3), cx, cy + 5);
-    if (border) place(canvas, halo, cx, cy);
+    Image halo = e.dilated(kStickerBorder, pal::white);
+    place(canvas, softShadowOf(halo, hex(0x2B1D3A, 0.32f), 3), cx, cy + 5);
+    place(canvas, halo, cx, cy);
     place(canvas, e, cx, cy);
+    Image img(w, h);
+    placeFit(img, canvas, w / 2.0f, h / 2.0f, static_cast<float>(w), static_cast<float>(h));
+    return img;
+}
+
+Image Generator::silhouette(const std::string& emoji, int w, int h, Rgba colour) {
+    Image e = ts_.emoji(emoji);
+    Image canvas = stickerCanvas(e);
+    // Half-transparent parts (wings, glass) become solid: a silhouette has one colour.
+    Image solidShape(e.width(), e.height());
+    for (int y = 0; y < e.height(); ++y)
+        for (int x = 0; x < e.width(); ++x) solidShape.blend(x, y, colour, std::min(1.0f, e.at(x, y)[3] * 2));
+    place(canvas, solidShape, canvas.width() / 2.0f, canvas.height() / 2.0f - 3);
     Image img(w, h);
     placeFit(img, canvas, w / 2.0f, h / 2.0f, static_cast<float>(w), static_cast<float>(h));
     return img;

@@ -55,9 +55,11 @@ private:
     // A Chinese name, spoken from its pinyin so that every tone is the one the table gives.
     void sayName(const std::string& file, const std::string& pinyin);
 
-    // A colour emoji as a "sticker": white border and soft shadow, fitted into w × h. Without
-    // the shadow the geometry is the same (silhouettes are made from that).
-    Image sticker(const std::string& emoji, int w, int h, float rotate = 0, bool border = true, bool shadowed = true);
+    // A colour emoji as a "sticker": white border and soft shadow, fitted into w × h.
+    Image sticker(const std::string& emoji, int w, int h, float rotate = 0);
+    // The silhouette of the same sticker: the emoji's own outline (no border) in one colour, at
+    // the very place and size the sticker shows it.
+    Image silhouette(const std::string& emoji, int w, int h, Rgba colour);
     // The emoji fitted into w × h, no border.
     Image emojiFit(const std::string& emoji, int w, int h, float rotate = 0);
     // An 800 × 480 backdrop: sky, clouds, hills.

@@ -1,5 +1,6 @@
 // Pictures of the shell: loading, menu, chooser, dialogs, comment scene and the shared pieces
 // the loading scene preloads.
+#include <algorithm>
 #include <cmath>
 
 #include "Generator.h"
@@ -39,10 +40,17 @@ void Generator::shell() {
     // Main menu: a sunny orchard.
     {
         Image img = sky(800, 480, hex(0x6CC8F2), hex(0xD4F2FF));
-        sun(img, 712, 112, 38);
-        cloud(img, 120, 150, 0.9f);
-        cloud(img, 330, 60, 0.6f);
-        cloud(img, 560, 200, 0.7f);
+        // A soft rainbow behind the title letters.
+        const std::uint32_t bands[] = {0xFF6B6B, 0xFFA94D, 0xFFE066, 0x8CE99A, 0x74C0FC, 0xB197FC};
+        for (int i = 0; i < 6; ++i) {
+            Rgba c = hex(bands[i]);
+            // The feet fade into the hills.
+            fill(img, arc(400, 330, 290 - i * 13.0f, 180, 360, 6.8f),
+                 [c](float, float y) { return withAlpha(c, 0.5f * std::clamp((320 - y) / 90, 0.0f, 1.0f)); });
+        }
+        cloud(img, 120, 300, 0.9f);
+        cloud(img, 330, 40, 0.6f);
+        cloud(img, 690, 300, 0.8f);
         hills(img, 330, 18, 300, 1.2f, hex(0xA5E36F), hex(0x6CC05A));
         hills(img, 385, 14, 240, 4.0f, hex(0x8FD95F), hex(0x4FAE4A));
         tree(img, 70, 360, 1.0f, hex(0xE5483B));

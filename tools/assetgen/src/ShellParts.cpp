@@ -84,12 +84,6 @@ void Generator::shellDialogs() {
         Image display(840, 700);
         panel(display, 420, 346, 816, 672, 60, hex(0xFFFBF0), pal::orange, 16);
         fill(display, outline(roundRect(420, 346, 760, 616, 44), 4), hex(0xF7A031, 0.35f));
-        Rng rng(5);
-        for (int i = 0; i < 14; ++i) {
-            float x = rng.uniform(60, 780), y = rng.uniform(60, 640);
-            if (x > 110 && x < 730 && y > 90 && y < 610) continue;
-            fill(display, circle(x, y, rng.uniform(6, 12)), withAlpha(std::vector<Rgba>{pal::pink, pal::yellow, pal::green, pal::blue}[i % 4], 0.5f));
-        }
         png("yszc_bg.png", display.resized(913, 500));  // shown at 0.46 × 0.7: 420 × 350 on screen
     }
     struct PillSpec {

@@ -237,13 +237,13 @@ Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& bi
     float innerW = inner.box.x1 - inner.box.x0 - h * 0.25f;
     float cy = h / 2.0f - m * 0.3f;
     if (small.empty()) {
-        drawText(img, ts, bigFace, static_cast<int>(h * 0.5f), big, w / 2.0f, cy, textColour, innerW, true);
+        drawText(img, ts, bigFace, static_cast<int>(h * 0.5f), big, w / 2.0f, cy, textColour, innerW, bigFace != Face::Cjk);
     } else {
         float ih = inner.box.y1 - inner.box.y0;
         drawText(img, ts, Face::Cjk, static_cast<int>(ih * 0.27f), small, w / 2.0f, inner.box.y0 + ih * 0.26f,
-                 darker(accent, 0.25f), innerW, false);
-        drawText(img, ts, bigFace, static_cast<int>(ih * 0.48f), big, w / 2.0f, inner.box.y0 + ih * 0.66f, textColour,
-                 innerW, true);
+                 mix(darker(accent, 0.4f), pal::ink, 0.3f), innerW, false);
+        drawText(img, ts, bigFace, static_cast<int>(ih * 0.5f), big, w / 2.0f, inner.box.y0 + ih * 0.66f, textColour,
+                 innerW, bigFace != Face::Cjk);
     }
     return img;
 }
