@@ -31,6 +31,12 @@ TEST_F(LabelDrawing, AChineseTtfAssetIsUsedFirst) {
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ / "fonts" / "kt.ttf");
     const FontManager::FontFile f = FontManager::instance().resolve("fonts/kt.ttf");
     EXPECT_EQ(f.path, (dir_ / "fonts" / "kt.ttf").string());
+    const auto& fonts = FontManager::instance().chain("fonts/kt.ttf", 20);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_STREQ(TTF_FontFaceFamilyName(fonts.front()), "DejaVu Sans");
+    // Without the asset the default font leads the chain.
+    std::filesystem::remove(dir_ / "fonts" / "kt.ttf");
+    EXPECT_STRNE(TTF_FontFaceFamilyName(FontManager::instance().chain("fonts/kt.ttf", 20).front()), "DejaVu Sans");
 }
 
 TEST_F(LabelDrawing, MixedScriptsDrawInk) {

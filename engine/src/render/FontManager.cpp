@@ -88,16 +88,17 @@ TTF_Font* FontManager::open(const FontFile& file, int pixelSize) {
 }
 
 const std::vector<TTF_Font*>& FontManager::chain(const std::string& fontName, int pixelSize) {
-    const std::string key = fontName + '|' + std::to_string(pixelSize);
-    auto it = chains_.find(key);
-    if (it != chains_.end()) return it->second;
-
-    std::vector<TTF_Font*> fonts;
+    // Resolved every time (asset paths can change between runs); chains are kept by file.
     FontFile named = resolve(fontName);
     if (named.path.empty()) {
         logOnce("fontname:" + fontName, "Label", "no font named %s; using the default", fontName.c_str());
         named = sansSerif();
     }
+    const std::string key = fontKey(named, pixelSize);
+    auto it = chains_.find(key);
+    if (it != chains_.end()) return it->second;
+
+    std::vector<TTF_Font*> fonts;
     if (TTF_Font* f = open(named, pixelSize)) fonts.push_back(f);
     for (const FontFile& fallback : fallbackFonts()) {
         TTF_Font* f = open(fallback, pixelSize);

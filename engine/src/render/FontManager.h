@@ -40,7 +40,7 @@ private:
     TTF_Font* open(const FontFile& file, int pixelSize);
 
     std::map<std::string, TTF_Font*> fonts_;                       // path|index|size → font
-    std::map<std::string, std::vector<TTF_Font*>> chains_;         // name|size → chain
+    std::map<std::string, std::vector<TTF_Font*>> chains_;         // named font's path|index|size → chain
 };
 
 // Index of the first font in `chain` that draws `codepoint` (a listed glyph without an outline
