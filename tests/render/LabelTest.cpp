@@ -1,5 +1,7 @@
 // Labels: every script the program shows has glyphs, text boxes wrap and align, and the
 // content size follows the text.
+#include <fstream>
+
 #include "RenderFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -37,6 +39,36 @@ TEST_F(LabelDrawing, AChineseTtfAssetIsUsedFirst) {
     // Without the asset the default font leads the chain.
     std::filesystem::remove(dir_ / "fonts" / "kt.ttf");
     EXPECT_STRNE(TTF_FontFaceFamilyName(FontManager::instance().chain("fonts/kt.ttf", 20).front()), "DejaVu Sans");
+}
+
+TEST_F(LabelDrawing, TheAssetsFontMapNamesSystemFontsDefaultAndFallbacks) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "fonts");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ / "fonts" / "Sans.ttf");
+    fs::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir_ / "fonts" / "cjk.ttc");
+    std::ofstream(dir_ / "fonts" / "fonts.txt") << "# map\nArial = Sans.ttf\ndefault = cjk.ttc#0\n"
+                                                   "fallback = cjk.ttc#0\nfallback = Sans.ttf\nBroken = none.ttf\n";
+    FontManager& fonts = FontManager::instance();
+    EXPECT_EQ(fonts.resolve("Arial").path, (dir_ / "fonts" / "Sans.ttf").string());
+    EXPECT_EQ(fonts.resolve("Broken").path, "");   // a listed file that is not there
+    EXPECT_STREQ(TTF_FontFaceFamilyName(fonts.chain("Arial", 24).front()), "DejaVu Sans");
+    const auto& unknown = fonts.chain("Comic Neue", 24);
+    ASSERT_EQ(unknown.size(), 2u);   // the default leads; it is also the first fallback
+    EXPECT_STREQ(TTF_FontFaceFamilyName(unknown[0]), "WenQuanYi Micro Hei");
+    EXPECT_STREQ(TTF_FontFaceFamilyName(unknown[1]), "DejaVu Sans");
+}
+
+TEST_F(LabelDrawing, EmptyGlyphsCountAsMissing) {
+    // WenQuanYi Micro Hei lists the third-tone vowels but draws them as nothing: a label in it
+    // takes those letters from the next font.
+    std::filesystem::create_directories(dir_ / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir_ / "fonts" / "kt.ttf");
+    const auto& fonts = FontManager::instance().chain("fonts/kt.ttf", 30);
+    ASSERT_GE(fonts.size(), 2u);
+    EXPECT_STREQ(TTF_FontFaceFamilyName(fonts.front()), "WenQuanYi Micro Hei");
+    EXPECT_EQ(fontForCodepoint(fonts, U'苹'), 0);
+    for (char32_t c : {U'ǎ', U'ǐ', U'ǒ', U'ǔ', U'ǚ'}) EXPECT_GT(fontForCodepoint(fonts, c), 0) << static_cast<int>(c);
+    EXPECT_EQ(FontManager::instance().countMissingGlyphs("fonts/kt.ttf", 30, kMixedText), 0);
 }
 
 TEST_F(LabelDrawing, MixedScriptsDrawInk) {

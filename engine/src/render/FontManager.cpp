@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -31,18 +33,16 @@ const FontManager::FontFile& sansSerif() {
     return f;
 }
 
-// Debian fonts standing in for the system font names the program uses.
+// Debian fonts standing in for the system font names the program uses, when the assets bring
+// no font map.
 FontManager::FontFile systemFont(const std::string& name) {
-    if (name == "Marker Felt") {
-        FontManager::FontFile f = firstExisting({{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0}});
-        if (!f.path.empty()) return f;
-    }
-    if (name == "Arial" || name == "Helvetica" || name == "Marker Felt" || name == "sans-serif") return sansSerif();
+    if (name == "Marker Felt") return firstExisting({{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}});
+    if (name == "Arial" || name == "Helvetica" || name == "sans-serif") return sansSerif();
     return {};
 }
 
 // After the named font: Chinese (and pinyin tone marks), then IPA letters and everything else.
-const std::vector<FontManager::FontFile>& fallbackFonts() {
+const std::vector<FontManager::FontFile>& systemFallbacks() {
     static const std::vector<FontManager::FontFile> list = [] {
         std::vector<FontManager::FontFile> out;
         for (const FontManager::FontFile& f : {FontManager::FontFile{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0},
@@ -58,17 +58,79 @@ std::string fontKey(const FontManager::FontFile& f, int size) {
     return f.path + '|' + std::to_string(f.index) + '|' + std::to_string(size);
 }
 
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// "FILE[#FACE]" relative to `dir`; empty when the file is not there.
+FontManager::FontFile mapEntry(const std::string& dir, const std::string& value) {
+    FontManager::FontFile f;
+    std::string file = value;
+    const auto hash = value.rfind('#');
+    if (hash != std::string::npos) {
+        file = trim(value.substr(0, hash));
+        f.index = std::atoi(value.c_str() + hash + 1);
+    }
+    if (file.empty() || file.find("..") != std::string::npos) return {};
+    f.path = dir + file;
+    if (!isRegularFile(f.path)) return {};
+    return f;
+}
+
+// Blank characters draw nothing by design.
+bool isBlank(char32_t c) {
+    return c <= 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200F) || c == 0x202F || c == 0x205F || c == 0x3000 ||
+           c == 0xFEFF;
+}
+
 } // namespace
+
+bool hasGlyph(TTF_Font* font, char32_t c) {
+    if (!TTF_GlyphIsProvided32(font, c)) return false;
+    if (isBlank(c)) return true;
+    // Some fonts list a glyph that has no outline, only an advance (WenQuanYi Micro Hei's
+    // ǎ ǐ ǒ ǔ ǚ); such a glyph is left to the next font of the chain.
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    return maxx > minx || maxy > miny;
+}
 
 FontManager& FontManager::instance() {
     static FontManager manager;
     return manager;
 }
 
-FontManager::FontFile FontManager::resolve(const std::string& fontName) const {
-    FileUtils* files = FileUtils::getInstance();
-    const std::string asset = files->fullPathForFilename(fontName);
+const FontManager::FontMap& FontManager::fontMap() {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename("fonts/fonts.txt");
+    if (path == mapPath_) return map_;
+    mapPath_ = path;
+    map_ = FontMap{};
+    if (path.empty()) return map_;
+    const std::string dir = path.substr(0, path.rfind('/') + 1);
+    std::istringstream lines(FileUtils::getInstance()->getStringFromFile(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = trim(line);
+        const auto eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+        const std::string key = trim(line.substr(0, eq));
+        const FontFile file = mapEntry(dir, trim(line.substr(eq + 1)));
+        if (file.path.empty()) continue;
+        if (key == "default") map_.defaultFont = file;
+        else if (key == "fallback") map_.fallbacks.push_back(file);
+        else map_.names[key] = file;
+    }
+    return map_;
+}
+
+FontManager::FontFile FontManager::resolve(const std::string& fontName) {
+    const std::string asset = FileUtils::getInstance()->fullPathForFilename(fontName);
     if (isRegularFile(asset)) return {asset, 0};
+    const FontMap& map = fontMap();
+    auto it = map.names.find(fontName);
+    if (it != map.names.end()) return it->second;
     return systemFont(fontName);
 }
 
@@ -88,42 +150,28 @@ TTF_Font* FontManager::open(const FontFile& file, int pixelSize) {
 }
 
 const std::vector<TTF_Font*>& FontManager::chain(const std::string& fontName, int pixelSize) {
-    // Resolved every time (asset paths can change between runs); chains are kept by file.
+    // Resolved every time (the asset path can change between runs); chains are kept by file.
     FontFile named = resolve(fontName);
+    const FontMap& map = fontMap();
     if (named.path.empty()) {
         logOnce("fontname:" + fontName, "Label", "no font named %s; using the default", fontName.c_str());
-        named = sansSerif();
+        named = map.defaultFont.path.empty() ? sansSerif() : map.defaultFont;
     }
-    const std::string key = fontKey(named, pixelSize);
+    const std::vector<FontFile>& fallbacks = map.fallbacks.empty() ? systemFallbacks() : map.fallbacks;
+    std::string key = fontKey(named, pixelSize);
+    for (const FontFile& f : fallbacks) key += '+' + fontKey(f, pixelSize);
     auto it = chains_.find(key);
     if (it != chains_.end()) return it->second;
 
     std::vector<TTF_Font*> fonts;
     if (TTF_Font* f = open(named, pixelSize)) fonts.push_back(f);
-    for (const FontFile& fallback : fallbackFonts()) {
+    for (const FontFile& fallback : fallbacks) {
         TTF_Font* f = open(fallback, pixelSize);
         if (f && std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
     }
     if (fonts.empty()) logOnce("fonts.none", "Label", "no font can be opened; labels stay empty");
     return chains_.emplace(key, std::move(fonts)).first->second;
 }
-
-namespace {
-
-bool drawsGlyph(TTF_Font* font, char32_t codepoint) {
-    if (!TTF_GlyphIsProvided32(font, codepoint)) return false;
-    // Blank characters draw nothing by design.
-    if (codepoint <= 0x20 || codepoint == 0xA0 || (codepoint >= 0x2000 && codepoint <= 0x200F) ||
-        codepoint == 0x3000 || codepoint == 0xFEFF)
-        return true;
-    // Some fonts list a glyph that has no outline (WenQuanYi Micro Hei's ǎ ǐ ǒ ǔ): only an
-    // advance. Such a glyph is left to the next font of the chain.
-    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    if (TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
-    return maxX > minX || maxY > minY;
-}
-
-} // namespace
 
 int FontManager::countMissingGlyphs(const std::string& fontName, int pixelSize, const std::string& text) {
     const std::vector<TTF_Font*>& fonts = chain(fontName, pixelSize);
@@ -132,7 +180,7 @@ int FontManager::countMissingGlyphs(const std::string& fontName, int pixelSize, 
         if (cp == '\n' || cp == '\r') continue;
         bool found = false;
         for (TTF_Font* f : fonts)
-            if (drawsGlyph(f, cp)) {
+            if (hasGlyph(f, cp)) {
                 found = true;
                 break;
             }
@@ -150,7 +198,7 @@ void FontManager::clear() {
 
 int fontForCodepoint(const std::vector<TTF_Font*>& chain, char32_t codepoint) {
     for (std::size_t i = 0; i < chain.size(); ++i)
-        if (drawsGlyph(chain[i], codepoint)) return static_cast<int>(i);
+        if (hasGlyph(chain[i], codepoint)) return static_cast<int>(i);
     return 0;
 }
 

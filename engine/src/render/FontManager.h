@@ -8,10 +8,12 @@
 
 namespace engine {
 
-// Opens and keeps the fonts labels draw with. A font name is a TTF asset ("fonts/kt.ttf"), a
-// name the assets' font map lists, or a system name ("Arial") served by a Debian font. Glyphs a
-// font lacks come from the fallbacks: a CJK font (Chinese, pinyin tone marks) and IPA-capable
-// fonts, chosen per character. Main thread only.
+// Opens and keeps the fonts labels draw with. A font name is looked up as a font asset
+// ("fonts/kt.ttf"), then in the assets' font map (fonts/fonts.txt: "NAME = FILE[#FACE]",
+// "default = FILE", "fallback = FILE[#FACE]", files relative to its folder), then among the
+// Debian fonts standing in for system names ("Arial"). Glyphs a font lacks come from the
+// fallbacks — a CJK font (Chinese, pinyin tone marks), then IPA-capable fonts — chosen per
+// character. Main thread only.
 class FontManager {
 public:
     static FontManager& instance();
@@ -21,7 +23,7 @@ public:
         int index = 0;      // face within a collection (.ttc)
     };
     // The file a font name stands for (before the fallbacks).
-    FontFile resolve(const std::string& fontName) const;
+    FontFile resolve(const std::string& fontName);
 
     // The fonts used for `fontName` at `pixelSize`, most preferred first: the named font (or the
     // default sans-serif font when the name resolves to nothing), then the fallbacks. Empty only
@@ -35,16 +37,29 @@ public:
     void clear();
 
 private:
+    struct FontMap {
+        std::map<std::string, FontFile> names;
+        FontFile defaultFont;
+        std::vector<FontFile> fallbacks;
+    };
+
     FontManager() = default;
     ~FontManager() { clear(); }
     TTF_Font* open(const FontFile& file, int pixelSize);
+    // The assets' font map, read again when the asset path leads to another one.
+    const FontMap& fontMap();
 
     std::map<std::string, TTF_Font*> fonts_;                       // path|index|size → font
-    std::map<std::string, std::vector<TTF_Font*>> chains_;         // named font's path|index|size → chain
+    std::map<std::string, std::vector<TTF_Font*>> chains_;         // the fonts' path|index|size → chain
+    std::string mapPath_;
+    FontMap map_;
 };
 
-// Index of the first font in `chain` that draws `codepoint` (a listed glyph without an outline
-// does not count); 0 when none does.
+// True when `font` draws `codepoint`: it provides the glyph and, unless the character is blank,
+// the glyph has an outline.
+bool hasGlyph(TTF_Font* font, char32_t codepoint);
+
+// Index of the first font in `chain` that has a glyph for `codepoint`; 0 when none has.
 int fontForCodepoint(const std::vector<TTF_Font*>& chain, char32_t codepoint);
 
 // UTF-8 ↔ code points. Malformed bytes decode as U+FFFD.
