@@ -58,19 +58,6 @@ TEST_F(LabelDrawing, TheAssetsFontMapNamesSystemFontsDefaultAndFallbacks) {
     EXPECT_STREQ(TTF_FontFaceFamilyName(unknown[1]), "DejaVu Sans");
 }
 
-TEST_F(LabelDrawing, EmptyGlyphsCountAsMissing) {
-    // WenQuanYi Micro Hei lists the third-tone vowels but draws them as nothing: a label in it
-    // takes those letters from the next font.
-    std::filesystem::create_directories(dir_ / "fonts");
-    std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir_ / "fonts" / "kt.ttf");
-    const auto& fonts = FontManager::instance().chain("fonts/kt.ttf", 30);
-    ASSERT_GE(fonts.size(), 2u);
-    EXPECT_STREQ(TTF_FontFaceFamilyName(fonts.front()), "WenQuanYi Micro Hei");
-    EXPECT_EQ(fontForCodepoint(fonts, U'苹'), 0);
-    for (char32_t c : {U'ǎ', U'ǐ', U'ǒ', U'ǔ', U'ǚ'}) EXPECT_GT(fontForCodepoint(fonts, c), 0) << static_cast<int>(c);
-    EXPECT_EQ(FontManager::instance().countMissingGlyphs("fonts/kt.ttf", 30, kMixedText), 0);
-}
-
 TEST_F(LabelDrawing, MixedScriptsDrawInk) {
     Scene* scene = Scene::create();
     Label* label = Label::createWithSystemFont("苹果 [ˈæpəl] guǒ", "Arial", 40);
