@@ -1,0 +1,166 @@
+#include "games/game515/Game515GateSence.h"
+
+#include <algorithm>
+
+#include "app/SceneSupport.h"
+#include "common/Page.h"
+#include "engine/core/Director.h"
+#include "engine/render/Texture.h"
+#include "engine/services/Settings.h"
+#include "games/game515/GameSence515.h"
+#include "shell/GateSence.h"
+#include "util/GameUtil.h"
+
+using namespace engine;
+
+int Game515GateSence::curentPageNo = 1;
+bool Game515GateSence::isChaneBgMusic = true;
+
+namespace {
+
+constexpr int kLevelCount = 32;
+constexpr int kIconsPerPage = 8;
+constexpr int kScopeSize = 10;
+// A horizontal move longer than this many design units is a swipe.
+constexpr float kSwipeUnits = 20;
+
+// Icon slots 1..8 in percent of the window: two rows of four.
+constexpr float kSlotPercent[kIconsPerPage][2] = {
+    {13, 55}, {38, 55}, {63, 55}, {88, 55}, {13, 30}, {38, 30}, {63, 30}, {88, 30},
+};
+
+void smooth(Sprite* sprite) {
+    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
+}
+
+bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
+
+} // namespace
+
+Scene* Game515GateSence::createScene(int pageNo, bool changeBgMusic) {
+    curentPageNo = pageNo;
+    isChaneBgMusic = changeBgMusic;
+    auto* scene = Scene::create();
+    if (auto* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+Game515GateSence* Game515GateSence::create() { return createAutoreleased<Game515GateSence>(); }
+
+bool Game515GateSence::init() {
+    if (!Layer::init()) return false;
+    seedRandomFromClock();
+    winSize = Director::getInstance()->getWinSize();
+
+    if (isChaneBgMusic) playSceneMusic("bgmusic_game515_gate.mp3");
+    Settings::getInstance()->setInteger("pageNo_game515", curentPageNo);
+
+    addBackground(this, Sprite::create("game515_gatebg.png"), winSize);
+
+    backBtn = Sprite::create("btn_fallback2.png");
+    backBtn->setPosition(percentPosition(winSize, 93, 90));
+    setWindowScale(backBtn, 1, winSize);
+    addChild(backBtn, 0);
+
+    initCurrentPageObj();
+    listenToTouchesAndBackKey(this);
+    return true;
+}
+
+void Game515GateSence::initCurrentPageObj() {
+    Page page(curentPageNo, kLevelCount, kIconsPerPage, kScopeSize);
+    pageCount = page.getPageCount();
+    for (int slot = 1; slot <= page.getPageRecordCount(); ++slot) {
+        const int level = page.getPageRecordNo() + slot;
+        addSpriteIcon(numberedName("game515_obj_", level, ".png"), slot, level, 0.9f);
+    }
+
+    prevBtn = Sprite::create("gamebaby_btn_prev.png");
+    prevBtn->setPosition(percentPosition(winSize, 7, 10));
+    nextBtn = Sprite::create("gamebaby_btn_next.png");
+    nextBtn->setPosition(percentPosition(winSize, 93, 10));
+    for (Sprite* arrow : {prevBtn, nextBtn}) {
+        setWindowScale(arrow, 1, winSize);
+        smooth(arrow);
+        addChild(arrow, 0);
+    }
+
+    addPageIcon(curentPageNo, pageCount);
+}
+
+void Game515GateSence::addSpriteIcon(const std::string& file, int slot, int levelNo, float scale) {
+    auto* icon = Sprite::create(file);
+    if (slot >= 1 && slot <= kIconsPerPage) {
+        icon->setPosition(percentPosition(winSize, kSlotPercent[slot - 1][0], kSlotPercent[slot - 1][1]));
+    } else {
+        icon->setPosition(0, 0);
+    }
+    setWindowScale(icon, scale, winSize);
+    smooth(icon);
+    icon->setTag(levelNo);
+    addChild(icon, 0);
+    iconList.push_back(icon);
+}
+
+void Game515GateSence::addPageIcon(int currentPage, int count) {
+    for (int i = 0; i < count; ++i) {
+        auto* dot = Sprite::create(i + 1 == currentPage ? "ball_selected2.png" : "ball.png");
+        // The row has room for four dots; any further dot shares the fourth place.
+        dot->setPosition(percentPosition(winSize, 44.0f + 4.0f * std::min(i, 3), 10));
+        setWindowScale(dot, 0.5f, winSize);
+        addChild(dot, 0);
+    }
+}
+
+int Game515GateSence::getPrevPageNo() const { return curentPageNo < 2 ? pageCount : curentPageNo - 1; }
+
+int Game515GateSence::getNextPageNo() const { return curentPageNo < pageCount ? curentPageNo + 1 : 1; }
+
+void Game515GateSence::openPage(int page, TransitionKind kind) {
+    playClick();
+    curentPageNo = page;
+    isChaneBgMusic = false;
+    Director::getInstance()->replaceScene(createScene(curentPageNo, isChaneBgMusic), kind, 1.0f);
+}
+
+bool Game515GateSence::onTouchBegan(Touch* touch, Event*) {
+    touchStartX = touch->getLocation().x;
+    return true;
+}
+
+void Game515GateSence::onTouchEnded(Touch* touch, Event*) {
+    const Vec2 point = touch->getLocation();
+    touchEndX = point.x;
+    const float threshold = winSize.width / 800 * kSwipeUnits;
+    if (touchEndX > touchStartX && touchEndX - touchStartX > threshold) {
+        openPage(getPrevPageNo(), TransitionKind::SlideInL);
+        return;
+    }
+    if (touchStartX > touchEndX && touchStartX - touchEndX > threshold) {
+        openPage(getNextPageNo(), TransitionKind::SlideInR);
+        return;
+    }
+
+    if (hits(backBtn, point)) {
+        keyback();
+    } else if (hits(prevBtn, point)) {
+        openPage(getPrevPageNo(), TransitionKind::SlideInL);
+    } else if (hits(nextBtn, point)) {
+        openPage(getNextPageNo(), TransitionKind::SlideInR);
+    } else {
+        for (Sprite* icon : iconList) {
+            if (hits(icon, point)) {
+                playClick();
+                Director::getInstance()->replaceScene(GameSence515::createScene(icon->getTag()),
+                                                      TransitionKind::SplitCols, 1.0f);
+                return;
+            }
+        }
+    }
+}
+
+void Game515GateSence::keyback() {
+    playClick();
+    const int savedItemNo = Settings::getInstance()->getInteger("savedItemNo", 1);
+    Director::getInstance()->replaceScene(GateSence::createScene(savedItemNo, true), TransitionKind::FlipX, 1.0f);
+}

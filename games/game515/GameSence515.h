@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/core/Touch.h"
+#include "engine/core/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/scene/Sprite.h"
+
+// One drag-and-match level: four silhouettes across the middle, the level's object at the bottom.
+// Dropping the object on its own silhouette plays the win sequence (glide over, burst, voice,
+// glide back, name pictures); a wrong silhouette plays a wrong sound and leaves it there.
+class GameSence515 : public engine::Layer {
+public:
+    // The level shown, 1..32, and the number of its object.
+    static int id;
+    // Silhouettes laid out, judged on a drop and hidden on a win.
+    static int suiPianNum;
+
+    static engine::Scene* createScene(int id);
+    static GameSence515* create();
+    bool init() override;
+    ~GameSence515() override;
+
+    // Four different object numbers, `id` among them once, in a random slot.
+    void initNumArray();
+    // Places the silhouettes of slots 1..suiPianNum across the middle.
+    void addBgSprites();
+    // The level's object at the bottom centre.
+    void addMoveSprites();
+    // The win sequence, step by step: glide onto the silhouette (1 s) …
+    void objMove(engine::Node* picture, const engine::Vec2& point);
+    void objMoveCallback(engine::Node* node);
+    void hideAllObj();
+    // … the burst at (x, y) (3 frames of 0.15 s) …
+    void playAnim(float x, float y);
+    // … the Chinese name and the glide back (2.1 s) …
+    void actionAnimFinishCallback();
+    // … and the two name pictures.
+    void actionMoveFinishCallback();
+    void scaleOnce(engine::Node* node, float factor);
+    int getPrevId() const;
+    int getNextId() const;
+    bool isWin() const { return win; }
+    bool isInNumArray(int n) const;
+    // Within 20 design units on both axes.
+    bool isNear(float x1, float y1, float x2, float y2) const;
+    int range_random(int low, int high);
+    void keyback();
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+private:
+    // The arrows: click, then `level` enters through a page turn of 1 s.
+    void openLevel(int level, engine::TransitionKind kind);
+    // Pulses the picture and says one of the object's names.
+    void sayName(engine::Node* picture, const std::string& voice);
+
+    engine::Size winSize;
+    engine::Sprite* backBtn = nullptr;
+    engine::Sprite* prevBtn = nullptr;
+    engine::Sprite* nextBtn = nullptr;
+    int numArray[4] = {0, 0, 0, 0};
+    // Slot 1..4 → its silhouette (retained here as well as by the scene graph).
+    std::map<int, engine::Sprite*> bgSprites;
+    engine::Sprite* moveSprite = nullptr;
+    engine::Sprite* cnSprite = nullptr;
+    engine::Sprite* enSprite = nullptr;
+    engine::Sprite* boomSprite = nullptr;
+    engine::Sprite* draggedSprite = nullptr;
+    bool win = false;
+};
