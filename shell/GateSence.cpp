@@ -9,6 +9,8 @@
 #include "engine/services/StringTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "games/game515/Game515GateSence.h"
+#include "games/game662/Game662GameSence.h"
 #include "shell/LoadingSence.h"
 #include "shell/MenuSence.h"
 
@@ -29,6 +31,8 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     // for example
     //   case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
     switch (entry) {
+    case 1: return [] { return Game662GameSence::createScene(Settings::getInstance()->getInteger("game662_gateId", 1)); };
+    case 2: return [] { return Game515GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game515", 1), true); };
     default: return {};   // no game behind this entry in this build
     }
 }
