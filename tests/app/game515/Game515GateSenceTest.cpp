@@ -7,6 +7,8 @@
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/services/Settings.h"
 #include "games/game515/Game515GateSence.h"
+#include "shell/GateSence.h"
+#include "shell/ShellTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -180,6 +182,22 @@ TEST_F(Game515Gate, BackReturnsToTheGameChooser) {
     ASSERT_TRUE(change.has_value());
     EXPECT_EQ(*change->text("scene"), "GateSence");
     EXPECT_EQ(*change->text("transition"), "flipX");
+}
+
+TEST_F(Game515Gate, TheGameChooserOpensTheRememberedPageWithItsMusic) {
+    shelltest::preloadShellPictures();
+    engine::Settings::getInstance()->setInteger("pageNo_game515", 3);
+    d.runScene(GateSence::createScene(2, true));
+    d.frames(1);
+    auto entry = d.findPicture("gate2.png");
+    ASSERT_TRUE(entry.has_value());
+    d.takeEvents();
+    d.tapNode(*entry);
+    auto events = d.takeEvents();
+    ASSERT_TRUE(shelltest::runUntilScene(d, "Game515GateSence"));
+    EXPECT_TRUE(musicStarted(events));
+    EXPECT_EQ(Game515GateSence::curentPageNo, 3);
+    EXPECT_TRUE(d.findPicture("game515_obj_17.png").has_value());
 }
 
 } // namespace

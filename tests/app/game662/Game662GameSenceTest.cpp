@@ -7,6 +7,8 @@
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/services/Settings.h"
 #include "games/game662/Game662GameSence.h"
+#include "shell/GateSence.h"
+#include "shell/ShellTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -161,6 +163,21 @@ TEST_F(Game662, BackReturnsToTheGameChooserThroughAFadeDown) {
     EXPECT_NEAR(*change->number("duration"), 1.0, 1e-6);
     EXPECT_EQ(sounds(events).front(), "play ef_btn.mp3");
     EXPECT_EQ(engine::Settings::getInstance()->getInteger("game662_gateId", 0), 6);
+}
+
+TEST_F(Game662, TheGameChooserReopensTheLastGateShown) {
+    shelltest::preloadShellPictures();
+    open(7);
+    d.tap(750, 50);
+    ASSERT_TRUE(shelltest::runUntilScene(d, "Game662GameSence"));
+    d.keyBack();
+    ASSERT_TRUE(shelltest::runUntilScene(d, "GateSence"));
+    auto entry = d.findPicture("gate1.png");
+    ASSERT_TRUE(entry.has_value());
+    d.tapNode(*entry);
+    ASSERT_TRUE(shelltest::runUntilScene(d, "Game662GameSence"));
+    EXPECT_EQ(Game662GameSence::gateId, 8);
+    EXPECT_TRUE(shown(d, "game662_8_1.png"));
 }
 
 } // namespace
