@@ -214,6 +214,8 @@ BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecon
 // Keeps every run's real time per iteration, by name, for the ratios.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal.
+    CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
@@ -244,16 +246,22 @@ int main(int argc, char** argv) {
         return ia == reporter.times.end() || ib == reporter.times.end() || ib->second == 0 ? -1.0
                                                                                            : ia->second / ib->second;
     };
+    auto figure = [](double value) {
+        static char text[32];
+        if (value < 0) return "not run";
+        std::snprintf(text, sizeof text, "%.3f", value);
+        return static_cast<const char*>(text);
+    };
     std::printf("\nFigures\n");
     for (int n : {16, 400, 1600}) {
         const std::string suffix = "/" + std::to_string(n);
-        std::printf("  scene graph / raw SDL, %4d sprites: %.3f%s\n", n,
-                    ratio("BM_SceneGraphSprites" + suffix, "BM_RawSdlSprites" + suffix),
+        std::printf("  scene graph / raw SDL, %4d sprites: %s%s\n", n,
+                    figure(ratio("BM_SceneGraphSprites" + suffix, "BM_RawSdlSprites" + suffix)),
                     n == 1600 ? "   (goal <= 1.15)" : "");
     }
-    std::printf("  heap allocations per steady-state frame: %.3f   (goal 0)\n", allocationsPerFrame);
-    std::printf("  async / sequential load of %d pictures: %.3f   (goal <= 0.7; %u cores)\n", kPictures,
-                ratio("BM_LoadPicturesAsync/real_time", "BM_LoadPicturesSequential/real_time"),
+    std::printf("  heap allocations per steady-state frame: %s   (goal 0)\n", figure(allocationsPerFrame));
+    std::printf("  async / sequential load of %d pictures: %s   (goal <= 0.7; %u hardware threads)\n", kPictures,
+                figure(ratio("BM_LoadPicturesAsync/real_time", "BM_LoadPicturesSequential/real_time")),
                 std::thread::hardware_concurrency());
     benchmark::Shutdown();
     TextureCache::getInstance()->removeAllTextures();
