@@ -108,35 +108,36 @@ Image tile(int kind) {
 
 void Generator::game410Hero() {
     // The boy: 91 × 120 pixels, which at the scene's 0.5 shows as the 45.5 × 60 of his cell; his
-    // feet touch the bottom edge, where the physics circle touches the ground.
+    // shoes touch the bottom edge, where the physics circle touches the ground. Six frames of a
+    // walk: legs and arms swing opposite each other and the body bobs.
     Image head = ts_.emoji("👦");
+    const Rgba skin = hex(0xFFCB9A), shirt = hex(0xF7A031), shorts = hex(0x3B73C9), shoe = hex(0xE0402E);
     for (int f = 0; f < 6; ++f) {
         float p = f * 2 * 3.14159265f / 6;
         float swing = std::sin(p);
-        float bob = -2.0f * std::fabs(std::cos(p));
+        float bob = -2.5f * std::fabs(std::sin(p));
         Image img(91, 120);
-        float hipX = 45, hipY = 88 + bob;
-        auto leg = [&](float phase, Rgba c) {
+        const float hipX = 46, hipY = 90 + bob, shoulderY = 60 + bob;
+        auto leg = [&](float phase, float shade) {
             float a = phase * 0.5f;
-            Vec2 foot{hipX + std::sin(a) * 26, hipY + std::cos(a) * 26};
-            foot.y = std::min(foot.y, 112.0f);
-            fill(img, segment({hipX, hipY}, foot, 6), c);
-            fill(img, roundRect(foot.x + 4, foot.y + 2, 20, 10, 5), hex(0xE0402E));
+            Vec2 foot{hipX + std::sin(a) * 22, hipY + std::cos(a) * 22};
+            fill(img, segment({hipX, hipY}, foot, 6.5f), darker(shorts, shade));
+            fill(img, roundRect(foot.x + 3, std::min(foot.y + 3, 114.0f), 20, 11, 5.5f), darker(shoe, shade));
         };
-        leg(-swing, hex(0x2F5FA8));
-        auto arm = [&](float phase, Rgba c) {
-            float a = phase * 0.7f;
-            Vec2 hand{hipX + std::sin(a) * 22, 62 + bob + std::cos(a) * 22};
-            fill(img, segment({hipX, 60 + bob}, hand, 5), c);
-            fill(img, circle(hand.x, hand.y, 5.5f), hex(0xFFCB9A));
+        auto arm = [&](float phase, float shade) {
+            float a = phase * 1.0f;
+            Vec2 hand{hipX + std::sin(a) * 21, shoulderY + 3 + std::cos(a) * 21};
+            fill(img, segment({hipX, shoulderY + 3}, hand, 5), darker(shirt, shade + 0.12f));
+            fill(img, circle(hand.x, hand.y, 5.5f), darker(skin, shade));
         };
-        arm(swing, hex(0xE77C1E));
-        Shape shirt = roundRect(hipX, 70 + bob, 34, 34, 12);
-        fill(img, shirt, vgrad(54, hex(0xFFA54A), 88, hex(0xF28B1E)));
-        fill(img, roundRect(hipX, 86 + bob, 34, 12, 5), hex(0x3B73C9));
-        leg(swing, hex(0x3B73C9));
-        arm(-swing, hex(0xF7A031));
-        placeFit(img, head, hipX + 2, 28 + bob, 60, 58);
+        leg(-swing, 0.2f);
+        arm(swing, 0.2f);
+        Shape torso = roundRect(hipX, 73 + bob, 36, 34, 13);
+        fill(img, torso, vgrad(56 + bob, lighter(shirt, 0.15f), 90 + bob, shirt));
+        fill(img, roundRect(hipX, 88 + bob, 36, 12, 5), shorts);
+        leg(swing, 0.0f);
+        arm(-swing, 0.0f);
+        placeFit(img, head, hipX, 29 + bob, 58, 58);
         png("game410_boyright" + std::to_string(f + 1) + ".png", img);
         png("game410_boyleft" + std::to_string(f + 1) + ".png", img.flippedX());
     }
