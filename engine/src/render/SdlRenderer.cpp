@@ -39,7 +39,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool frameTar
         if (device) {
             SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
             auto impl = std::make_unique<Texture::Impl>();
-            impl->target = true;
             impl->adoptDevice(device, sdl_);
             frame_ = new Texture(std::move(impl), static_cast<int>(size_.width), static_cast<int>(size_.height), "");
         } else {
@@ -249,7 +248,6 @@ Texture* SdlRenderer::sceneTarget(int slot) {
     SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
     auto impl = std::make_unique<Texture::Impl>();
-    impl->target = true;
     impl->adoptDevice(device, sdl_);
     targets_[slot] = new Texture(std::move(impl), w, h, "");
     return targets_[slot];

@@ -16,7 +16,6 @@ struct Texture::Impl {
     SDL_Surface* surface = nullptr;   // owned, ARGB8888
     SDL_Texture* device = nullptr;    // owned, made on `owner`
     SDL_Renderer* owner = nullptr;
-    bool target = false;
 
     // Every Impl holding a device texture is linked here, so a renderer can free its device
     // textures before it goes away.
