@@ -262,7 +262,8 @@ void GameSence515::onTouchEnded(Touch*, Event*) {
         stopEffectsAndPlay("ef_win.mp3");
         win = true;
         objMove(dropped, target->getPosition());
-    } else {
+    } else if (GameUtil::isSoundOpen) {
+        // The wrong sound is drawn only when it is heard.
         stopEffectsAndPlay(numberedName("game515_wrong", std::rand() % 3 + 1, ".mp3"));
     }
 }
