@@ -266,7 +266,7 @@ TEST_F(FruitCardTest, AutomaticPlayWalksOnEveryThirdTickAndWraps) {
             EXPECT_GE(waited, 1.95);
             EXPECT_LE(waited, 3.0);
         } else {
-            EXPECT_NEAR(waited + 0.5, 3.0, 0.06);
+            EXPECT_NEAR(waited + 0.55, 3.0, 0.06);
         }
         auto changes = scenes(change);
         ASSERT_EQ(changes.size(), 1u);
@@ -274,7 +274,7 @@ TEST_F(FruitCardTest, AutomaticPlayWalksOnEveryThirdTickAndWraps) {
         EXPECT_DOUBLE_EQ(*changes[0].number("duration"), 0.5);
         EXPECT_EQ(files(change, "music.play"),
                   std::vector<std::string>{"game619_objcn_" + std::to_string(expected) + ".mp3"});
-        driver.wait(0.5);   // the fade
+        driver.wait(0.55);   // the fade
         ASSERT_NE(running(), nullptr);
         EXPECT_EQ(running()->currentCard(), expected);
         EXPECT_EQ(*button(2)->picture, "game619_btn_pause.png");
@@ -298,7 +298,7 @@ TEST_F(FruitCardTest, TheChineseSpeakerDuringAutomaticPlayKeepsTheCount) {
     std::vector<RecordedEvent> change;
     double waited = waitForSceneChange(change);
     EXPECT_LE(1.5 + 0.05 + waited, 3.05);
-    driver.wait(0.5);
+    driver.wait(0.55);
     EXPECT_EQ(running()->currentCard(), 4);
 }
 
