@@ -208,7 +208,10 @@ TEST_F(FruitCardTest, BuildLaysOutTheCardTheListAndSaysTheName) {
     auto play = std::find_if(events.begin(), events.end(), [](const RecordedEvent& e) { return e.type == "music.play"; });
     EXPECT_FALSE(*play->flag("loop"));
 
-    EXPECT_TRUE(driver.findPicture("game619_gamebg.png"));
+    // Nothing was preloaded: the scene loads its own pictures.
+    auto background = driver.findPicture("game619_gamebg.png");
+    ASSERT_TRUE(background);
+    EXPECT_NEAR(background->box.size.width, 800, 0.5f);
     auto corner = driver.findPicture("btn_fallback3.png");
     ASSERT_TRUE(corner);
     EXPECT_GT(corner->box.size.width, 0);
@@ -223,6 +226,7 @@ TEST_F(FruitCardTest, BuildLaysOutTheCardTheListAndSaysTheName) {
     for (const auto& n : driver.tree()) {
         if (n.type != "Sprite" || !n.picture || n.picture->rfind("game619_obj_", 0) != 0) continue;
         ++thumbnails;
+        EXPECT_GT(n.box.size.width, 0) << *n.picture;
         if (*n.picture == "game619_obj_20.png") {
             EXPECT_NEAR(n.x, 400, 1.0f);
         }
