@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "games/game515/Game515GateSence.h"
+#include "games/game583/Game583GateSence.h"
+#include "games/game619/Game619GameSence.h"
 #include "games/game662/Game662GameSence.h"
 #include "shell/LoadingSence.h"
 #include "shell/MenuSence.h"
@@ -33,6 +35,8 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     switch (entry) {
     case 1: return [] { return Game662GameSence::createScene(Settings::getInstance()->getInteger("game662_gateId", 1)); };
     case 2: return [] { return Game515GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game515", 1), true); };
+    case 3: return [] { return Game619GameSence::createScene(Settings::getInstance()->getInteger("itemId_game619", 1), false); };
+    case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
     default: return {};   // no game behind this entry in this build
     }
 }
