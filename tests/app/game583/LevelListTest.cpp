@@ -9,6 +9,8 @@
 #include "engine/services/StringTable.h"
 #include "games/game583/Game583GateSence.h"
 #include "games/game583/GameSence583.h"
+#include "shell/GateSence.h"
+#include "shell/ShellTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -108,6 +110,25 @@ TEST_F(LevelListTest, WithSoundOffNoMusicAndNoClick) {
     }
     driver.wait(1.1);
     EXPECT_EQ(driver.sceneName(), "GameSence583");
+}
+
+TEST_F(LevelListTest, TheGameChooserOpensTheRememberedLevelAndBackReturnsToItsEntry) {
+    shelltest::preloadShellPictures();
+    engine::Settings::getInstance()->setInteger("itemId_game583", 9);
+    driver.runScene(GateSence::createScene(4, true));
+    driver.frames(1);
+    auto entry = driver.findPicture("gate4.png");
+    ASSERT_TRUE(entry);
+    driver.tapNode(*entry);
+    ASSERT_TRUE(shelltest::runUntilScene(driver, "Game583GateSence"));
+    EXPECT_EQ(engine::Settings::getInstance()->getInteger("savedItemNo", 0), 4);
+    auto nine = driver.findText(caption + "9");
+    ASSERT_TRUE(nine);
+    EXPECT_NEAR(nine->x, 400, 1.0f);
+
+    driver.keyBack();
+    ASSERT_TRUE(shelltest::runUntilScene(driver, "GateSence"));
+    EXPECT_EQ(GateSence::itemNo, 4);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "engine/services/Settings.h"
 #include "engine/services/StringTable.h"
 #include "games/game619/Game619GameSence.h"
+#include "shell/GateSence.h"
+#include "shell/ShellTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -375,6 +377,26 @@ TEST_F(FruitCardTest, BackWritesTheCardAndOpensTheChooser) {
     start(4);
     driver.keyBack();
     EXPECT_EQ(engine::Settings::getInstance()->getInteger("itemId_game619", 0), 4);
+}
+
+TEST_F(FruitCardTest, TheGameChooserReopensTheCardLeftWithAutomaticPlayOff) {
+    shelltest::preloadShellPictures();
+    start(9, true);
+    driver.keyBack();
+    ASSERT_TRUE(shelltest::runUntilScene(driver, "GateSence"));
+    auto entry = driver.findPicture("gate3.png");
+    ASSERT_TRUE(entry);
+    driver.takeEvents();
+    driver.tapNode(*entry);
+    auto events = driver.takeEvents();
+    ASSERT_TRUE(shelltest::runUntilScene(driver, "Game619GameSence"));
+    EXPECT_EQ(running()->currentCard(), 9);
+    EXPECT_FALSE(Game619GameSence::isAutoPlay);
+    EXPECT_EQ(*button(2)->picture, "game619_btn_play.png");
+    // The chooser's music stops; the card says its name.
+    auto music = shelltest::ofType(events, "music.play");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(*music.back().text("file"), "game619_objcn_9.mp3");
 }
 
 TEST_F(FruitCardTest, WithSoundOffAutomaticPlayStillAdvancesSilently) {
