@@ -174,6 +174,8 @@ void HeadlessDriver::frames(int count) {
     Director* director = Director::getInstance();
     const double dt = director->getAnimationInterval();
     for (int i = 0; i < count && !director->hasEnded(); ++i) {
+        // Pictures asked for asynchronously arrive with the next frame, however fast the machine.
+        TextureCache::getInstance()->waitForAsyncDecodes();
         if (Backend* backend = activeBackend()) backend->advanceClock(dt);
         director->mainLoop(dt);
     }

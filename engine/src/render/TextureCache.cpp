@@ -69,6 +69,12 @@ public:
         idle_.wait(lock, [this] { return busy_ == 0; });
     }
 
+    // Waits until every job is decoded and posted.
+    void settle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+    }
+
 private:
     void work() {
         for (;;) {
@@ -195,6 +201,10 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
     if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
     // Resolved here: FileUtils belongs to the main thread.
     state.pool->submit({name, FileUtils::getInstance()->fullPathForFilename(name), state.generation});
+}
+
+void TextureCache::waitForAsyncDecodes() {
+    if (async().pool) async().pool->settle();
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {

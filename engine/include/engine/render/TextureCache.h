@@ -21,6 +21,10 @@ public:
     // Decodes on a loader thread; the callback runs on the main thread exactly once, with the
     // texture or nullptr on failure. A picture already cached calls back at once (synchronously).
     void addImageAsync(const std::string& name, std::function<void(Texture*)> callback);
+    // Blocks until every asynchronous request made so far is decoded and queued for the main
+    // thread, where its callback runs with the next frame. The headless driver calls it before
+    // each frame, so a load takes the same virtual time on any machine.
+    void waitForAsyncDecodes();
     void removeTextureForKey(const std::string& name);
     // Also forgets the asynchronous requests still loading: their callbacks are not called
     // (teardown between runs).
