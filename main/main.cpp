@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "LaunchOptions.h"
-#include "DemoApp.h"
+#include "app/AppDelegate.h"
+#include "app/HostSettings.h"
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/core/Platform.h"
@@ -72,7 +73,7 @@ int runDesktop(const LaunchOptions& o, const std::string& assets) {
     engine::Settings::getInstance()->open(engine::FileUtils::getInstance()->getWritablePath() + "settings.txt");
     int code = 0;
     {
-        DemoApp app;
+        AppDelegate app;
         code = app.run();
     }
     engine::Platform::shutdown();
@@ -102,7 +103,7 @@ int runControl(const LaunchOptions& o, const std::string& assets, const std::str
         std::fprintf(stderr, "fruitplay: the headless platform did not start\n");
         return 1;
     }
-    DemoApp app;
+    AppDelegate app;
     if (!driver.launch(app)) {
         std::fprintf(stderr, "fruitplay: the application did not launch\n");
         return 1;
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
         std::fputs(LaunchOptions::usage().c_str(), stdout);
         return 0;
     }
+
+    // The setter says what is wrong with the URL on stderr.
+    if (!o.commentHost.empty() && !hosts::setCommentHost(o.commentHost))
+        return failUsage("--comment-host expects an http:// or https:// base URL");
+    if (!o.docsHost.empty() && !hosts::setDocsHost(o.docsHost))
+        return failUsage("--docs-host expects an http:// or https:// base URL");
 
     std::error_code ec;
     std::string assets = o.assetsDir.empty() ? defaultAssetsDir() : fs::absolute(o.assetsDir, ec).string();

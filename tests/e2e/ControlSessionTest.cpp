@@ -37,9 +37,7 @@ private:
 class Session {
 public:
     explicit Session(std::vector<std::string> extraArgs = {}) {
-        fs::create_directories(dir.file("assets"));
-        std::vector<std::string> args = {"--headless", "--control", "--data", dir.file("data"), "--assets",
-                                         dir.file("assets")};
+        std::vector<std::string> args = {"--headless", "--control", "--data", dir.file("data")};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         process = std::make_unique<ChildProcess>(FRUITPLAY_BINARY, args, dir.file("stderr.txt"));
     }
@@ -97,22 +95,26 @@ std::string tapCentre(const testjson::Value& node) {
     return "tap " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// What these tests know of the application: its first scene, a node to tap there and what the
-// tap does.
-const char* const kFirstScene = "DemoSence";
+// What these tests know of the application: the menu, once the loading scene is done; its
+// start button; a tap on it clicks and opens the game chooser.
+const char* const kFirstScene = "MenuSence";
 
-void openFirstScene(Session& s) { s.waitForScene(kFirstScene); }
+// With "appUseTime_new" set before the menu is built, the first-start dialog stays closed.
+void openFirstScene(Session& s) {
+    EXPECT_TRUE(s.ask("set appUseTime_new 1")["ok"].boolean());
+    s.waitForScene(kFirstScene);
+}
 
 testjson::Value tapTarget(const testjson::Value& tree) {
     for (const auto& n : tree["nodes"].array()) {
-        if (n["tag"].number() == 1 && n["visible"].boolean()) return n;
+        if (n["picture"].string() == "btn_start1.png" && n["visible"].boolean()) return n;
     }
     return {};
 }
 
 void expectTapEffects(const std::vector<testjson::Value>& events) {
     EXPECT_TRUE(findEvent(events, "effect.play", "file", "ef_btn.mp3").isObject());
-    EXPECT_TRUE(findEvent(events, "setting", "key", "demoTaps").isObject());
+    EXPECT_TRUE(findEvent(events, "scene", "scene", "GateSence").isObject());
 }
 
 } // namespace
@@ -187,7 +189,6 @@ TEST(ControlSession, TreeTapShotBadCommandsAndEndOfInput) {
 TEST(ControlSession, AfterTheAppEndsOnlyQueriesAndQuitAnswer) {
     Session s;
     openFirstScene(s);
-    ASSERT_TRUE(s.ask("set someKey 1")["ok"].boolean());
 
     auto back = s.ask("key back");
     ASSERT_TRUE(back["ok"].boolean());
@@ -200,7 +201,7 @@ TEST(ControlSession, AfterTheAppEndsOnlyQueriesAndQuitAnswer) {
         EXPECT_FALSE(r["ok"].boolean()) << refused;
     }
     for (const char* query : {"scene", "tree", "settings"}) EXPECT_TRUE(s.ask(query)["ok"].boolean()) << query;
-    EXPECT_EQ(s.ask("settings")["settings"]["someKey"].number(), 1);
+    EXPECT_EQ(s.ask("settings")["settings"]["appUseTime_new"].number(), 2);   // the menu counted itself
     EXPECT_FALSE(s.ask("settings")["settings"].has("a"));
 
     // quit answers, then the process ends without reading further commands.

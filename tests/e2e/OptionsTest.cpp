@@ -47,32 +47,41 @@ TEST(Options, BadStartsExitWithCode2AndOneLine) {
     const std::string aFile = (scratch / "plain-file").string();
     const std::string data = (scratch / "data").string();
 
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"--data"},
-        {"--data="},
-        {"--window", "800"},
-        {"--window", "800x"},
-        {"--window", "10x10"},
-        {"--window", "abcxdef"},
-        {"--fullscreen=yes"},
-        {"--control"},
-        {"--headless"},
-        {"--clock", "5"},
-        {"--headless", "--control", "--data", data, "--clock", "soon"},
-        {"--headless", "--control", "--data", data, "--fullscreen"},
-        {"--headless", "--control", "--data", data, "--assets", (scratch / "no-such-dir").string()},
-        {"--headless", "--control", "--assets", scratch.string(), "--data", aFile},
-        {"--headless", "--control", "--assets", scratch.string(), "--data", aFile + "/below-a-file"},
+    // The host setters name what is wrong with a URL on a line of their own, before ours.
+    struct Case {
+        std::vector<std::string> args;
+        long lines = 1;
     };
-    for (const auto& args : cases) {
+    const std::vector<Case> cases = {
+        {{"--bogus"}},
+        {{"--data"}},
+        {{"--data="}},
+        {{"--window", "800"}},
+        {{"--window", "800x"}},
+        {{"--window", "10x10"}},
+        {{"--window", "abcxdef"}},
+        {{"--fullscreen=yes"}},
+        {{"--control"}},
+        {{"--headless"}},
+        {{"--clock", "5"}},
+        {{"--headless", "--control", "--data", data, "--clock", "soon"}},
+        {{"--headless", "--control", "--data", data, "--fullscreen"}},
+        {{"--headless", "--control", "--data", data, "--assets", (scratch / "no-such-dir").string()}},
+        {{"--headless", "--control", "--data", aFile}},
+        {{"--headless", "--control", "--data", aFile + "/below-a-file"}},
+        {{"--headless", "--control", "--data", data, "--comment-host", "ftp://example.org"}, 2},
+        {{"--headless", "--control", "--data", data, "--docs-host", "example.org"}, 2},
+    };
+    for (const auto& c : cases) {
         std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        Outcome o = runFruitplay(args);
+        for (const auto& a : c.args) shown += a + " ";
+        Outcome o = runFruitplay(c.args);
         EXPECT_EQ(o.code, 2) << shown << "\n" << o.err;
         EXPECT_EQ(o.out, "") << shown;
-        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << shown << "\n" << o.err;
-        EXPECT_EQ(o.err.rfind("fruitplay: ", 0), 0u) << shown << "\n" << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), c.lines) << shown << "\n" << o.err;
+        std::size_t lastLine = o.err.size() > 1 ? o.err.rfind('\n', o.err.size() - 2) : std::string::npos;
+        lastLine = lastLine == std::string::npos ? 0 : lastLine + 1;
+        EXPECT_EQ(o.err.compare(lastLine, 11, "fruitplay: "), 0) << shown << "\n" << o.err;
     }
     fs::remove_all(scratch);
 }
@@ -81,8 +90,7 @@ TEST(Options, FirstRunCreatesTheDataDirectoryFromXdgDataHome) {
     fs::path scratch = fs::temp_directory_path() / ("fp-e2e-xdg-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     ::setenv("XDG_DATA_HOME", scratch.c_str(), 1);
-    fs::create_directories(scratch / "assets");
-    Outcome o = runFruitplay({"--headless", "--control", "--assets", (scratch / "assets").string()});
+    Outcome o = runFruitplay({"--headless", "--control"});
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(fs::is_directory(scratch / "fruitplay"));
