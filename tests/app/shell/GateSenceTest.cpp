@@ -46,28 +46,36 @@ TEST_F(GateSenceTest, ListsTheGamesAndPlaysItsMusic) {
 }
 
 TEST_F(GateSenceTest, CentresTheRememberedEntry) {
-    openChooser(4);
+    openChooser(1);
     auto view = list();
     ASSERT_TRUE(view);
+    auto gate1AtOne = nodesShowing(driver, "gate1.png");
+    auto gate4AtOne = nodesShowing(driver, "gate4.png");
+    ASSERT_EQ(gate1AtOne.size(), 1u);
+    ASSERT_EQ(gate4AtOne.size(), 1u);
+    const float listMid = view->box.getMidX();
+    // Entry 1 is centred, unless the list cannot scroll that far: then it starts at the list's edge.
+    EXPECT_TRUE(std::abs(gate1AtOne[0].box.getMidX() - listMid) < 1.0f ||
+                std::abs(gate1AtOne[0].box.getMinX() - view->box.getMinX()) < 1.0f)
+        << gate1AtOne[0].box.getMidX();
+    const bool overflows = gate4AtOne[0].box.getMaxX() - gate1AtOne[0].box.getMinX() > view->box.size.width + 1.0f;
+
+    openChooser(4);
+    view = list();
     auto gate4 = nodesShowing(driver, "gate4.png");
     ASSERT_EQ(gate4.size(), 1u);
-    // Centred, unless the list cannot scroll that far: then the last entry ends at the list's edge.
-    float listMid = view->box.getMidX();
-    bool centred = std::abs(gate4[0].box.getMidX() - listMid) < 1.0f;
-    bool atEnd = std::abs(gate4[0].box.getMaxX() - view->box.getMaxX()) < 1.0f;
-    EXPECT_TRUE(centred || atEnd) << gate4[0].box.getMidX();
     EXPECT_TRUE(view->box.containsPoint(centre(gate4[0])));
-    float gate4AtFour = gate4[0].box.getMidX();
-
-    openChooser(1);
-    auto gate1 = nodesShowing(driver, "gate1.png");
-    ASSERT_EQ(gate1.size(), 1u);
-    view = list();
-    centred = std::abs(gate1[0].box.getMidX() - listMid) < 1.0f;
-    bool atStart = std::abs(gate1[0].box.getMinX() - view->box.getMinX()) < 1.0f;
-    EXPECT_TRUE(centred || atStart) << gate1[0].box.getMidX();
-    // The list scrolled towards entry 4 when it was the remembered one.
-    EXPECT_LT(gate4AtFour, nodesShowing(driver, "gate4.png")[0].box.getMidX() - 1.0f);
+    if (overflows) {
+        // Centred, or the last entry ends at the list's edge; either way the list scrolled to it.
+        EXPECT_TRUE(std::abs(gate4[0].box.getMidX() - listMid) < 1.0f ||
+                    std::abs(gate4[0].box.getMaxX() - view->box.getMaxX()) < 1.0f)
+            << gate4[0].box.getMidX();
+        EXPECT_LT(gate4[0].box.getMidX(), gate4AtOne[0].box.getMidX() - 1.0f);
+    } else {
+        // All entries fit: nothing scrolls and every entry is whole in view.
+        EXPECT_NEAR(gate4[0].box.getMidX(), gate4AtOne[0].box.getMidX(), 1.0f);
+        EXPECT_LE(gate4[0].box.getMaxX(), view->box.getMaxX() + 1.0f);
+    }
 }
 
 TEST_F(GateSenceTest, BackPictureAndBackKeyReturnToTheMenu) {

@@ -145,32 +145,33 @@ void Generator::shellChooser() {
     };
     for (int i = 0; i < 7; ++i) {
         const Entry& e = entries[i];
-        // Drawn as it shows on screen (200 × 300, here at 1.5×), then stretched for the list's
-        // 0.65 × 0.8 scale.
-        Image d(300, 450);
-        Shape card = roundRect(150, 220, 276, 420, 40);
+        // Drawn as it shows on screen (180 × 300, here at 1.5×), then stretched for the list's
+        // 0.65 × 0.8 scale. Four entries and their margins fit the 800-unit list.
+        Image d(270, 450);
+        const float cx = 135;
+        Shape card = roundRect(cx, 220, 248, 420, 40);
         glossyBody(d, card, e.colour);
-        Shape window = roundRect(150, 170, 236, 250, 30);
+        Shape window = roundRect(cx, 170, 212, 250, 30);
         fill(d, window, vgrad(45, hex(0xFFFFFF, 0.95f), 295, hex(0xFFF3DC, 0.95f)));
         for (int r = 0; r < 12; ++r) {
             float a = r * 3.14159f / 6;
-            fill(d, intersect(window, polygon({{150, 170}, {150 + 300 * std::cos(a), 170 + 300 * std::sin(a)},
-                                                {150 + 300 * std::cos(a + 0.26f), 170 + 300 * std::sin(a + 0.26f)}})),
+            fill(d, intersect(window, polygon({{cx, 170}, {cx + 300 * std::cos(a), 170 + 300 * std::sin(a)},
+                                                {cx + 300 * std::cos(a + 0.26f), 170 + 300 * std::sin(a + 0.26f)}})),
                  withAlpha(lighter(e.colour, 0.55f), 0.35f));
         }
         if (e.emoji.size() == 3) {
-            place(d, sticker(e.emoji[0], 110, 110), 95, 215);
-            place(d, sticker(e.emoji[2], 110, 110), 205, 215);
-            place(d, sticker(e.emoji[1], 130, 130), 150, 135);
+            place(d, sticker(e.emoji[0], 100, 100), cx - 50, 215);
+            place(d, sticker(e.emoji[2], 100, 100), cx + 50, 215);
+            place(d, sticker(e.emoji[1], 120, 120), cx, 135);
         } else {
-            place(d, sticker(e.emoji[0], 160, 160), 128, 182);
-            place(d, sticker(e.emoji[1], 90, 90), 220, 100);
+            place(d, sticker(e.emoji[0], 150, 150), cx - 18, 182);
+            place(d, sticker(e.emoji[1], 84, 84), cx + 66, 100);
         }
-        Shape plate = roundRect(150, 360, 240, 74, 37);
+        Shape plate = roundRect(cx, 360, 218, 74, 37);
         fill(d, plate, hex(0xFFFFFF));
-        drawText(d, ts_, Face::Cjk, 50, e.title, 150, 360, darker(e.colour, 0.35f), 220, true);
-        sparkle(d, 46, 56, 18, hex(0xFFFFFF, 0.9f));
-        png("gate" + std::to_string(i + 1) + ".png", d.resized(308, 375));
+        drawText(d, ts_, Face::Cjk, 46, e.title, cx, 360, darker(e.colour, 0.35f), 200, true);
+        sparkle(d, 42, 56, 18, hex(0xFFFFFF, 0.9f));
+        png("gate" + std::to_string(i + 1) + ".png", d.resized(277, 375));
     }
 }
 
