@@ -13,7 +13,8 @@ namespace {
 
 EditBox* g_focused = nullptr;
 
-constexpr float kPadding = 8.0f;   // between the box's edge and its text, in the box's units
+constexpr float kPadding = 20.0f;   // between the box's edge and its text, in the box's units
+constexpr const char* kCaret = "|";
 
 // Length of the UTF-8 sequence that starts with `lead`, or 0 for a byte that cannot start one.
 std::size_t sequenceLength(unsigned char lead) {
@@ -158,9 +159,11 @@ void EditBox::refreshLabels() {
     const float width = std::max(0.0f, size.width - 2 * kPadding);
     const float height = std::max(0.0f, size.height - 2 * kPadding);
     const TextVAlignment vertical = inputMode_ == InputMode::ANY ? TextVAlignment::TOP : TextVAlignment::CENTER;
+    // While editing, a caret after the text shows where typing goes.
+    const std::string shownText = isEditing() ? text_ + kCaret : text_;
     struct Look { Label* label; const std::string* text; const std::string* font; float size; Color3B color; };
     const Look looks[] = {
-        {textLabel_, &text_, &fontName_, fontSize_, fontColor_},
+        {textLabel_, &shownText, &fontName_, fontSize_, fontColor_},
         {placeholderLabel_, &placeholder_, &placeholderFontName_, placeholderFontSize_, placeholderColor_},
     };
     for (const Look& look : looks) {
@@ -189,7 +192,7 @@ bool EditBox::describePicture(std::string& out) const {
 void EditBox::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
                    const Color3B& color) {
     background_.draw(renderer, getContentSize(), true, Rect(), transform, Color4B{color.r, color.g, color.b, opacity});
-    Label* shown = text_.empty() ? placeholderLabel_ : textLabel_;
+    Label* shown = text_.empty() && !isEditing() ? placeholderLabel_ : textLabel_;
     shown->visit(renderer, transform, opacity, color);
 }
 
@@ -205,6 +208,7 @@ void EditBox::openKeyboard() {
     g_focused = this;
     TextInput::setSink([this](const std::string& utf8) { receive(utf8); });
     TextInput::setActive(true);
+    refreshLabels();
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
@@ -214,6 +218,7 @@ void EditBox::dropFocus() {
     g_focused = nullptr;
     TextInput::setSink({});
     TextInput::setActive(false);
+    refreshLabels();
 }
 
 void EditBox::endEditing(bool byReturn) {
