@@ -90,10 +90,21 @@ void LoadingSence::loadingCallBack(Texture*) {
     ++loaded_;
     int percent = static_cast<int>(static_cast<float>(loaded_) / static_cast<float>(total_) * 100);
     percentLabel_->setString(std::to_string(percent) + "%");
-    if (loaded_ == total_) {
-        Director::getInstance()->replaceScene(MenuSence::createScene());
-        std::thread(&LoadingSence::preDBThread).detach();
-    }
+    // The last completion can come while this layer is still being built (every picture was in
+    // the cache already): the scene is not running yet, so the menu is opened when it enters.
+    if (loaded_ == total_ && isRunning()) openMenu();
+}
+
+void LoadingSence::onEnter() {
+    Layer::onEnter();
+    if (loaded_ == total_) openMenu();
+}
+
+void LoadingSence::openMenu() {
+    if (menuOpened_) return;
+    menuOpened_ = true;
+    Director::getInstance()->replaceScene(MenuSence::createScene());
+    std::thread(&LoadingSence::preDBThread).detach();
 }
 
 void LoadingSence::preDBThread() {}

@@ -23,6 +23,7 @@ public:
     static engine::Scene* createScene();
     static LoadingSence* create();
     bool init() override;
+    void onEnter() override;
 
     // Completion of one picture request (the picture itself is not used).
     void loadingCallBack(engine::Texture* picture);
@@ -33,10 +34,14 @@ public:
     static const std::vector<std::string>& preloadedPictures();
 
 private:
+    // Replaces this scene by the main menu and starts the worker thread, once.
+    void openMenu();
+
     engine::Size winSize_;
     engine::StringTable* strings_ = nullptr;
     engine::Label* loadingLabel_ = nullptr;
     engine::Label* percentLabel_ = nullptr;
     int total_ = 0;
     int loaded_ = 0;
+    bool menuOpened_ = false;
 };

@@ -73,9 +73,21 @@ TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
     EXPECT_EQ(pictures.back(), "gate4.png");
 }
 
+TEST_F(LoadingSenceTest, EveryPictureCachedAlreadyStillOpensTheMenuOnce) {
+    // A second start in the same process: every request completes while the scene is built.
+    preloadShellPictures();
+    driver.launch(app);
+    ASSERT_TRUE(runUntilScene(driver, "MenuSence", 10)) << driver.sceneName();
+    driver.wait(1);
+    auto scenes = ofType(driver.takeEvents(), "scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(*scenes[0].text("scene"), "MenuSence");
+    EXPECT_EQ(driver.sceneName(), "MenuSence");
+}
+
 TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
-    // The layer built but not run: the cached background completes during the build, the other
-    // requests wait for frames, so the completions can be counted by hand here.
+    // The cached background completes during the build, the other requests wait for frames, so
+    // with no frame run the completions can be counted by hand here.
     TextureCache::getInstance()->addImage("menubg.png");
     LoadingSence* layer = LoadingSence::create();
     ASSERT_NE(layer, nullptr);
@@ -83,6 +95,9 @@ TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
     Label* label = percentLabel(layer);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "1%");
+    auto* scene = Scene::create();
+    scene->addChild(layer);
+    driver.runScene(scene);
     driver.takeEvents();
 
     for (int k = 2; k <= 52; ++k) {
