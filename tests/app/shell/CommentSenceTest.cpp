@@ -222,6 +222,18 @@ TEST_F(CommentSenceTest, EnteringStopsTheMusicAndEveryWayBackLeadsToTheMenu) {
     auto back = driver.takeEvents();
     EXPECT_EQ(ofType(back, "scene").size(), 1u);
     EXPECT_EQ(ofType(back, "effect.play").size(), 1u);
+
+    // After a commit the back key still leaves.
+    ASSERT_TRUE(hosts::setCommentHost("http://127.0.0.1:9"));
+    openComment();
+    tapPicture("comment_editbox_bg.png");
+    driver.text("ok");
+    tapPicture("comment_btn_commit.png");
+    ASSERT_TRUE(driver.findPicture("comment_btn_back.png"));
+    driver.takeEvents();
+    driver.keyBack();
+    EXPECT_EQ(ofType(driver.takeEvents(), "scene").size(), 1u);
+    EXPECT_TRUE(runUntilScene(driver, "MenuSence"));
 }
 
 } // namespace
