@@ -135,6 +135,16 @@ TEST_F(ListViewTest, PullPastTheStartBouncesBack) {
     EXPECT_EQ(offset(), 0);
     EXPECT_TRUE(selections_.size() == 1 && selections_[0] == Sel::ON_SELECTED_ITEM_START);
 
+    // A finger that stops the spring back and lifts without dragging lets it finish.
+    driver_->down(370, 150);
+    driver_->move(470, 150);
+    driver_->up(470, 150);
+    driver_->frames(2);
+    ASSERT_GT(offset(), 0);
+    driver_->tap(400, 150);
+    driver_->wait(0.5);
+    EXPECT_EQ(offset(), 0);
+
     // Without bounce the drag stops at the end.
     list_->setBounceEnabled(false);
     driver_->down(370, 150);

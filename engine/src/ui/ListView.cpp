@@ -322,14 +322,17 @@ void ListView::handleEnded(Touch* touch, bool cancelled) {
     tracking_ = false;
     const int pressed = pressedItem_;
     pressedItem_ = -1;
+    const float current = offset();
+    const bool pastAnEnd = current > maxOffset() || current < minOffset();
     if (!dragging_) {
+        // A touch that stopped a spring back without dragging lets it spring back again.
+        if (pastAnEnd) startBounceBack();
         if (!cancelled && pressed >= 0 && itemAt(touch->getLocation()) == pressed)
             fireEvent(EventType::ON_SELECTED_ITEM_END);
         return;
     }
     dragging_ = false;
-    const float current = offset();
-    if (current > maxOffset() || current < minOffset()) {
+    if (pastAnEnd) {
         startBounceBack();
     } else if (inertia_ && !cancelled) {
         velocity_ = releaseVelocity();
