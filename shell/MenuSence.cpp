@@ -1,6 +1,7 @@
 #include "shell/MenuSence.h"
 
 #include <jni.h>
+#include <limits>
 
 #include "app/HostSettings.h"
 #include "app/JavaVMRegistry.h"
@@ -283,7 +284,8 @@ void MenuSence::buildSecondDialog() {
 void MenuSence::accordAppUseTimeShowYszc() {
     auto* settings = Settings::getInstance();
     int uses = settings->getInteger(kUseTimeKey, 0);
-    settings->setInteger(kUseTimeKey, uses + 1);
+    // The count stops at the largest int rather than overflowing.
+    if (uses < std::numeric_limits<int>::max()) settings->setInteger(kUseTimeKey, uses + 1);
     if (uses == 0) showFirstStartYszcAndYhxy();
 }
 

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ShellTestSupport.h"
 #include "app/HostSettings.h"
 #include "engine/services/Settings.h"
@@ -57,6 +59,12 @@ TEST_F(MenuSenceTest, FreshInstallationShowsTheFirstDialogOnlyOnTheFirstMenu) {
     ASSERT_TRUE(runUntilScene(driver, "MenuSence"));
     EXPECT_FALSE(visible("yszc_btn_ok.png"));
     EXPECT_EQ(uses(), 2);
+}
+
+TEST_F(MenuSenceTest, TheUseCounterStopsAtItsLargestValue) {
+    startAtMenuAfter(std::numeric_limits<int>::max());
+    EXPECT_EQ(uses(), std::numeric_limits<int>::max());
+    EXPECT_FALSE(visible("yszc_btn_ok.png"));
 }
 
 TEST_F(MenuSenceTest, CancelThenExitRefusesResetsTheCounterAndEndsAfterAFifthOfASecond) {
