@@ -90,7 +90,8 @@ bool GateSence::init() {
         item->addChild(button);
         listView_->pushBackCustomItem(item);
     }
-    listView_->jumpToItem(itemNo - 1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+    // An entry the list does not hold (a stray stored value) leaves the list at its start.
+    if (itemNo >= 1) listView_->jumpToItem(itemNo - 1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
 
     listenToTouchesAndBackKey(this);
     schedule([](float) {}, 0.2f, "idle");

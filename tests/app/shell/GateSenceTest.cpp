@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ShellTestSupport.h"
 #include "engine/services/Settings.h"
 #include "shell/GateSence.h"
@@ -75,6 +77,16 @@ TEST_F(GateSenceTest, CentresTheRememberedEntry) {
         // All entries fit: nothing scrolls and every entry is whole in view.
         EXPECT_NEAR(gate4[0].box.getMidX(), gate4AtOne[0].box.getMidX(), 1.0f);
         EXPECT_LE(gate4[0].box.getMaxX(), view->box.getMaxX() + 1.0f);
+    }
+}
+
+TEST_F(GateSenceTest, ARememberedEntryOutOfRangeOpensAtTheStart) {
+    for (int itemNo : {0, -1, std::numeric_limits<int>::min(), LoadingSence::objNum + 1}) {
+        openChooser(itemNo);
+        auto view = list();
+        auto first = entry(1);
+        ASSERT_TRUE(view && first) << itemNo;
+        EXPECT_NEAR(first->box.getMinX(), view->box.getMinX(), 1.0f) << itemNo;
     }
 }
 
