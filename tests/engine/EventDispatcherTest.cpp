@@ -157,6 +157,24 @@ TEST_F(TouchTest, OwnerRemovingItselfInsideItsCallback) {
     EXPECT_EQ(log, (Log{"began"}));
 }
 
+// A claimant removed by a listener behind it, while the touch begins, hears no more of it.
+TEST_F(TouchTest, ClaimantRemovedByAListenerBehindItHearsNoMore) {
+    Node* back = addNode(0);
+    Probe* front = Probe::create();
+    scene->addChild(front, 1);
+    frames(1);   // only the parent holds the front node now
+    listen(front, "front", true);
+    auto* l = listen(back, "back", true);
+    l->onTouchBegan = [this, front](Touch*, Event*) {
+        log.push_back("back.began");
+        front->removeFromParent();
+        return true;
+    };
+    gesture();
+    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_EQ(log, (Log{"front.began", "back.began", "back.moved", "back.ended"}));
+}
+
 TEST_F(TouchTest, KeyReleasedReachesRunningOwnersFrontFirst) {
     std::vector<std::string> keys;
     for (auto [name, z] : {std::pair{"back", 0}, std::pair{"front", 1}}) {

@@ -162,6 +162,8 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
         }
         if (event.isStopped()) break;
     }
+    // A claimant whose listener went away during a later callback is no claimant.
+    std::erase_if(claim.listeners, [](const EventListenerTouchOneByOne* l) { return !l->getOwner(); });
     if (!claim.listeners.empty()) claims_.push_back(std::move(claim));
     touch->release();
 }
