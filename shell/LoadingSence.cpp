@@ -54,12 +54,16 @@ bool LoadingSence::init() {
 
     addBackground(this, Sprite::create("menubg.png"), winSize_);
 
+    // Dark text: the captions sit on the light sky of the menu background.
+    const Color4B captionColour{38, 70, 120, 255};
     loadingLabel_ = Label::createWithSystemFont(strings_->getText("loading"), "Arial", 30);
+    loadingLabel_->setTextColor(captionColour);
     loadingLabel_->setPosition(percentPosition(winSize_, 50, 55));
     setWindowScale(loadingLabel_, 1, winSize_);
     addChild(loadingLabel_, 0);
 
     percentLabel_ = Label::createWithSystemFont("0%", "Arial", 30);
+    percentLabel_->setTextColor(captionColour);
     percentLabel_->setPosition(percentPosition(winSize_, 50, 45));
     setWindowScale(percentLabel_, 1, winSize_);
     addChild(percentLabel_, 0);
