@@ -168,15 +168,16 @@ void GameSence515::playAnim(float x, float y) {
 
 void GameSence515::actionAnimFinishCallback() {
     boomSprite->setVisible(false);
-    playEffect(numberedName("game515_objcn_", id, ".mp3"));
+    playEffect(numberedName("game515_objcn_", moveSprite->getTag(), ".mp3"));
     moveSprite->runAction(Sequence::create(MoveTo::create(2.1f, Vec2(winSize.width * 0.5f, winSize.height / 100 * 13)),
                                            CallFunc::create([this] { actionMoveFinishCallback(); })));
 }
 
 void GameSence515::actionMoveFinishCallback() {
-    cnSprite = Sprite::create(numberedName("game515_objcn_", id, ".png"));
+    const int object = moveSprite->getTag();
+    cnSprite = Sprite::create(numberedName("game515_objcn_", object, ".png"));
     cnSprite->setPosition(percentPosition(winSize, 32, 50));
-    enSprite = Sprite::create(numberedName("game515_objen_", id, ".png"));
+    enSprite = Sprite::create(numberedName("game515_objen_", object, ".png"));
     enSprite->setPosition(percentPosition(winSize, 68, 50));
     for (Sprite* name : {cnSprite, enSprite}) {
         setWindowScale(name, 1, winSize);
@@ -224,13 +225,13 @@ bool GameSence515::onTouchBegan(Touch* touch, Event*) {
     } else if (hits(nextBtn, point)) {
         openLevel(getNextId(), TransitionKind::PageTurnForward);
     } else if (win) {
-        const std::string chinese = numberedName("game515_objcn_", id, ".mp3");
+        const std::string chinese = numberedName("game515_objcn_", moveSprite->getTag(), ".mp3");
         if (hits(moveSprite, point)) {
             sayName(moveSprite, chinese);
         } else if (hits(cnSprite, point)) {
             sayName(cnSprite, chinese);
         } else if (hits(enSprite, point)) {
-            sayName(enSprite, numberedName("game515_objen_", id, ".mp3"));
+            sayName(enSprite, numberedName("game515_objen_", moveSprite->getTag(), ".mp3"));
         }
     } else if (hits(moveSprite, point)) {
         playEffect("game515_clickobj.mp3");

@@ -69,6 +69,8 @@ private:
     int numArray[4] = {0, 0, 0, 0};
     // Slot 1..4 → its silhouette (retained here as well as by the scene graph).
     std::map<int, engine::Sprite*> bgSprites;
+    // The level's object, tagged with its number. The names are said and shown by this tag, not
+    // by `id`: an arrow sets `id` to the next level while this scene plays out under the page turn.
     engine::Sprite* moveSprite = nullptr;
     engine::Sprite* cnSprite = nullptr;
     engine::Sprite* enSprite = nullptr;

@@ -263,6 +263,24 @@ TEST_F(GameSence515Test, TheWinPlaysOutOnItsTimeline) {
     EXPECT_NEAR(object(level).y, 62.4, 0.5);
 }
 
+TEST_F(GameSence515Test, AWinCutShortByTheNextArrowStillNamesItsOwnObject) {
+    const int level = 9;
+    open(level);
+    auto row = silhouettes(d);
+    const auto own = std::find_if(row.begin(), row.end(), [](const auto& s) { return s.number == level; });
+    ASSERT_NE(own, row.end());
+    dragObjectTo(level, own->node.x, own->node.y);
+    d.wait(0.8);   // gliding onto the silhouette
+    d.takeEvents();
+    d.tap(744, 38.4f);   // next level, while the old scene plays on under the page turn
+    d.wait(1.2);
+    ASSERT_EQ(GameSence515::id, level + 1);
+    const auto heard = sounds(d.takeEvents());
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "play game515_objcn_10.mp3"), 0)
+        << "the new level's answer must not be spoken";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "play game515_objcn_9.mp3"), 1);
+}
+
 TEST_F(GameSence515Test, ArrowsWrapBetweenOneAndThirtyTwo) {
     struct Case {
         int from;
