@@ -75,3 +75,27 @@ TEST(ControlInterpreter, RunStopsAtQuit) {
     std::getline(in, rest);
     EXPECT_EQ(rest, "frames 1");
 }
+
+// Replies are JSON, so UTF-8, whatever bytes came in: each byte of a bad sequence is answered
+// as U+FFFD.
+TEST(ControlInterpreter, RepliesAreValidUtf8WhateverTheInput) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.ok());
+    Scene* scene = Scene::create();
+    scene->addChild(Layer::create());
+    driver.runScene(scene);
+    ControlInterpreter control(driver);
+
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_EQ(control.execute("bogus\xFF\xC3"),
+              "{\"ok\":false,\"error\":\"unknown command \\\"bogus" + fffd + fffd + "\\\"\",\"events\":[]}");
+    EXPECT_EQ(control.execute("set k\xE8\x8B 1"),
+              "{\"ok\":true,\"events\":[{\"type\":\"setting\",\"key\":\"k" + fffd + fffd + "\",\"value\":1}]}");
+    // Well-formed text passes unchanged, four-byte characters included.
+    EXPECT_EQ(control.execute("set \xE8\x8B\xB9\xF0\x9F\x8D\x8E 2"),
+              "{\"ok\":true,\"events\":[{\"type\":\"setting\",\"key\":\"\xE8\x8B\xB9\xF0\x9F\x8D\x8E\",\"value\":2}]}");
+    // Overlong forms and surrogates are not UTF-8 either.
+    EXPECT_EQ(control.execute("bogus\xC0\xAF\xED\xA0\x80"),
+              "{\"ok\":false,\"error\":\"unknown command \\\"bogus" + fffd + fffd + fffd + fffd + fffd +
+                  "\\\"\",\"events\":[]}");
+}
