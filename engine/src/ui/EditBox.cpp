@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/Utf8.h"
 #include "engine/core/TextInput.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Label.h"
@@ -16,15 +17,6 @@ EditBox* g_focused = nullptr;
 constexpr float kPadding = 20.0f;   // between the box's edge and its text, in the box's units
 constexpr const char* kCaret = "|";
 
-// Length of the UTF-8 sequence that starts with `lead`, or 0 for a byte that cannot start one.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // The well-formed characters of `utf8`, at most `limit` of them (negative: all). Control
 // characters are dropped, except line breaks when `multiLine`.
 std::string cleanText(const std::string& utf8, bool multiLine, long limit) {
@@ -32,18 +24,8 @@ std::string cleanText(const std::string& utf8, bool multiLine, long limit) {
     long count = 0;
     for (std::size_t i = 0; i < utf8.size() && (limit < 0 || count < limit);) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = sequenceLength(lead);
-        bool valid = length > 0 && i + length <= utf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        if (valid && length == 3) {
-            const auto second = static_cast<unsigned char>(utf8[i + 1]);
-            valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0);   // overlong, surrogates
-        } else if (valid && length == 4) {
-            const auto second = static_cast<unsigned char>(utf8[i + 1]);
-            valid = !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
-        }
-        if (!valid) {
+        const std::size_t length = utf8SequenceLength(utf8, i);
+        if (length == 0) {
             ++i;
             continue;
         }
