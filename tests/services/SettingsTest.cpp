@@ -30,14 +30,17 @@ TEST(Settings, EverySetIsOnDiskForTheNextStore) {
 
     // Keys are arbitrary text; the file format must carry '=', '%', line breaks and UTF-8.
     const std::string oddKey = "a=b%c\nd\t苹果";
+    const std::string endLikeKey = "end 1";   // looks like the closing line
     EXPECT_TRUE(settings->setInteger("savedItemNo", 3));
+    EXPECT_TRUE(settings->setInteger(endLikeKey, 5));
     EXPECT_TRUE(settings->setInteger("appUseTime_new", -7));
     EXPECT_TRUE(settings->setInteger(oddKey, 2147483647));
     EXPECT_TRUE(settings->setInteger("savedItemNo", 4));   // overwrite
 
     // A new load from the same file, as a restarted process would do.
     EXPECT_TRUE(settings->open(file));
-    std::map<std::string, int> expected{{"savedItemNo", 4}, {"appUseTime_new", -7}, {oddKey, 2147483647}};
+    std::map<std::string, int> expected{
+        {"savedItemNo", 4}, {"appUseTime_new", -7}, {oddKey, 2147483647}, {endLikeKey, 5}};
     EXPECT_EQ(settings->allIntegers(), expected);
     EXPECT_EQ(settings->getInteger("missing", 9), 9);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));

@@ -72,7 +72,9 @@ bool parseStore(const std::string& content, std::map<std::string, int>& values) 
     if (!std::getline(in, line) || line != kHeader) return false;
     std::map<std::string, int> read;
     while (std::getline(in, line)) {
-        if (line.rfind("end ", 0) == 0) {
+        // A key line always holds its '=' (one in a key is escaped), the closing line never does,
+        // so a key that starts with "end " is still read as a key.
+        if (line.rfind("end ", 0) == 0 && line.find('=') == std::string::npos) {
             int count = -1;
             if (!parseInt(line.substr(4), count) || count != static_cast<int>(read.size())) return false;
             if (in.peek() != std::char_traits<char>::eof()) return false;
