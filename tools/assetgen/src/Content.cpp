@@ -74,6 +74,13 @@ const Row& Table::find(const std::string& column, const std::string& value) cons
     throw std::runtime_error("no row with " + column + " = " + value);
 }
 
+std::string spaced(const std::string& pinyin) {
+    std::string s = pinyin;
+    for (char& ch : s)
+        if (ch == '-') ch = ' ';
+    return s;
+}
+
 std::vector<std::string> splitPinyin(const std::string& pinyin) {
     std::vector<std::string> out;
     std::string cur;

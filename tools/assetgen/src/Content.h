@@ -39,6 +39,8 @@ private:
 
 // Splits "píng-guǒ" into its pieces.
 std::vector<std::string> splitPinyin(const std::string& pinyin);
+// Pinyin shown on labels: "píng-guǒ" → "píng guǒ".
+std::string spaced(const std::string& pinyin);
 // "cháng-jǐng-lù" → "chang2 jing3 lu4" (tone numbers, 5 for the neutral tone, ü as v): the
 // form the speech synthesiser reads without guessing.
 std::string numberedPinyin(const std::string& pinyin);

@@ -3,17 +3,6 @@
 
 namespace assetgen {
 
-namespace {
-
-std::string spaced(const std::string& pinyin) {
-    std::string s = pinyin;
-    for (char& c : s)
-        if (c == '-') c = ' ';
-    return s;
-}
-
-} // namespace
-
 void Generator::game515() {
     {
         Image img = meadow(515, hex(0x79CFF5), hex(0xCFF0FF), hex(0x5DB84F), hex(0x8BD66A), 300);

@@ -5,14 +5,6 @@ namespace assetgen {
 
 namespace {
 
-// Pinyin shown on labels: syllables separated by spaces.
-std::string spaced(const std::string& pinyin) {
-    std::string s = pinyin;
-    for (char& c : s)
-        if (c == '-') c = ' ';
-    return s;
-}
-
 void plank(Image& img, float x0, float x1, float y) {
     Shape top = roundRect((x0 + x1) / 2, y, x1 - x0, 16, 6);
     shadow(img, top, 0, 6, 8, hex(0x5A3A1A, 0.3f));
