@@ -4,8 +4,8 @@
 
 #include "app/SceneSupport.h"
 #include "common/Page.h"
+#include "common/PagedChooser.h"
 #include "engine/core/Director.h"
-#include "engine/render/Texture.h"
 #include "engine/services/Settings.h"
 #include "games/game515/GameSence515.h"
 #include "shell/GateSence.h"
@@ -21,19 +21,11 @@ namespace {
 constexpr int kLevelCount = 32;
 constexpr int kIconsPerPage = 8;
 constexpr int kScopeSize = 10;
-// A horizontal move longer than this many design units is a swipe.
-constexpr float kSwipeUnits = 20;
 
 // Icon slots 1..8 in percent of the window: two rows of four.
-constexpr float kSlotPercent[kIconsPerPage][2] = {
+constexpr ChooserSlot kSlots[kIconsPerPage] = {
     {13, 55}, {38, 55}, {63, 55}, {88, 55}, {13, 30}, {38, 30}, {63, 30}, {88, 30},
 };
-
-void smooth(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
-bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
 
 } // namespace
 
@@ -57,10 +49,7 @@ bool Game515GateSence::init() {
 
     addBackground(this, Sprite::create("game515_gatebg.png"), winSize);
 
-    backBtn = Sprite::create("btn_fallback2.png");
-    backBtn->setPosition(percentPosition(winSize, 93, 90));
-    setWindowScale(backBtn, 1, winSize);
-    addChild(backBtn, 0);
+    backBtn = addChooserPicture(this, "btn_fallback2.png", 93, 90, winSize, false);
 
     initCurrentPageObj();
     listenToTouchesAndBackKey(this);
@@ -75,31 +64,14 @@ void Game515GateSence::initCurrentPageObj() {
         addSpriteIcon(numberedName("game515_obj_", level, ".png"), slot, level, 0.9f);
     }
 
-    prevBtn = Sprite::create("gamebaby_btn_prev.png");
-    prevBtn->setPosition(percentPosition(winSize, 7, 10));
-    nextBtn = Sprite::create("gamebaby_btn_next.png");
-    nextBtn->setPosition(percentPosition(winSize, 93, 10));
-    for (Sprite* arrow : {prevBtn, nextBtn}) {
-        setWindowScale(arrow, 1, winSize);
-        smooth(arrow);
-        addChild(arrow, 0);
-    }
+    prevBtn = addChooserPicture(this, "gamebaby_btn_prev.png", 7, 10, winSize, true);
+    nextBtn = addChooserPicture(this, "gamebaby_btn_next.png", 93, 10, winSize, true);
 
     addPageIcon(curentPageNo, pageCount);
 }
 
 void Game515GateSence::addSpriteIcon(const std::string& file, int slot, int levelNo, float scale) {
-    auto* icon = Sprite::create(file);
-    if (slot >= 1 && slot <= kIconsPerPage) {
-        icon->setPosition(percentPosition(winSize, kSlotPercent[slot - 1][0], kSlotPercent[slot - 1][1]));
-    } else {
-        icon->setPosition(0, 0);
-    }
-    setWindowScale(icon, scale, winSize);
-    smooth(icon);
-    icon->setTag(levelNo);
-    addChild(icon, 0);
-    iconList.push_back(icon);
+    addChooserIcon(this, iconList, file, chooserSlotPosition(kSlots, slot, winSize), scale, levelNo, winSize);
 }
 
 void Game515GateSence::addPageIcon(int currentPage, int count) {
@@ -131,31 +103,22 @@ bool Game515GateSence::onTouchBegan(Touch* touch, Event*) {
 void Game515GateSence::onTouchEnded(Touch* touch, Event*) {
     const Vec2 point = touch->getLocation();
     touchEndX = point.x;
-    const float threshold = winSize.width / 800 * kSwipeUnits;
-    if (touchEndX > touchStartX && touchEndX - touchStartX > threshold) {
-        openPage(getPrevPageNo(), TransitionKind::SlideInL);
-        return;
-    }
-    if (touchStartX > touchEndX && touchStartX - touchEndX > threshold) {
-        openPage(getNextPageNo(), TransitionKind::SlideInR);
-        return;
+    switch (chooserGesture(touchStartX, touchEndX, winSize)) {
+    case ChooserGesture::SwipeRight: openPage(getPrevPageNo(), TransitionKind::SlideInL); return;
+    case ChooserGesture::SwipeLeft: openPage(getNextPageNo(), TransitionKind::SlideInR); return;
+    case ChooserGesture::Tap: break;
     }
 
-    if (hits(backBtn, point)) {
+    if (chooserHit(backBtn, point)) {
         keyback();
-    } else if (hits(prevBtn, point)) {
+    } else if (chooserHit(prevBtn, point)) {
         openPage(getPrevPageNo(), TransitionKind::SlideInL);
-    } else if (hits(nextBtn, point)) {
+    } else if (chooserHit(nextBtn, point)) {
         openPage(getNextPageNo(), TransitionKind::SlideInR);
-    } else {
-        for (Sprite* icon : iconList) {
-            if (hits(icon, point)) {
-                playClick();
-                Director::getInstance()->replaceScene(GameSence515::createScene(icon->getTag()),
-                                                      TransitionKind::SplitCols, 1.0f);
-                return;
-            }
-        }
+    } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
+        playClick();
+        Director::getInstance()->replaceScene(GameSence515::createScene(icon->getTag()), TransitionKind::SplitCols,
+                                              1.0f);
     }
 }
 

@@ -1,0 +1,65 @@
+#include "common/PagedChooser.h"
+
+#include "app/SceneSupport.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+// A horizontal move longer than this many design units is a swipe.
+constexpr float kSwipeUnits = 20;
+
+void smooth(Sprite* sprite) {
+    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
+}
+
+} // namespace
+
+ChooserGesture chooserGesture(float startX, float endX, const Size& win) {
+    const float threshold = win.width / 800 * kSwipeUnits;
+    if (endX > startX && endX - startX > threshold) return ChooserGesture::SwipeRight;
+    if (startX > endX && startX - endX > threshold) return ChooserGesture::SwipeLeft;
+    return ChooserGesture::Tap;
+}
+
+Vec2 chooserSlotPosition(std::span<const ChooserSlot> slots, int slot, const Size& win) {
+    if (slot < 1 || slot > static_cast<int>(slots.size())) return Vec2(0, 0);
+    const ChooserSlot& s = slots[static_cast<size_t>(slot - 1)];
+    return percentPosition(win, s.xPercent, s.yPercent);
+}
+
+Sprite* addChooserIcon(Node* layer, std::vector<Sprite*>& icons, const std::string& file, const Vec2& position,
+                       float scale, int tag, const Size& win) {
+    auto* icon = Sprite::create(file);
+    icon->setPosition(position);
+    setWindowScale(icon, scale, win);
+    smooth(icon);
+    icon->setTag(tag);
+    layer->addChild(icon, 0);
+    icons.push_back(icon);
+    return icon;
+}
+
+Sprite* addChooserPicture(Node* layer, const std::string& file, float xPercent, float yPercent, const Size& win,
+                          bool smoothed) {
+    auto* picture = Sprite::create(file);
+    picture->setPosition(percentPosition(win, xPercent, yPercent));
+    setWindowScale(picture, 1, win);
+    if (smoothed) smooth(picture);
+    layer->addChild(picture, 0);
+    return picture;
+}
+
+bool chooserHit(const Node* node, const Vec2& point, bool visibleOnly) {
+    if (!node || (visibleOnly && !node->isVisible())) return false;
+    return node->getBoundingBox().containsPoint(point);
+}
+
+Sprite* firstChooserIconAt(const std::vector<Sprite*>& icons, const Vec2& point) {
+    for (Sprite* icon : icons) {
+        if (chooserHit(icon, point)) return icon;
+    }
+    return nullptr;
+}
