@@ -6,16 +6,37 @@
 
 #include <sqlite3.h>
 
+#include "engine/services/Log.h"
+
 namespace sqlite_support {
+
+namespace {
+
+// Says once per file and reason why a database will not work; the file itself is left alone.
+void reportUnusable(const std::string& path, const std::string& why) {
+    engine::logOnce("sqlite:" + path + ":" + why, "database", "%s cannot be used: %s", path.c_str(), why.c_str());
+}
+
+} // namespace
 
 int openFile(const std::string& path, sqlite3** connection) {
     *connection = nullptr;
     sqlite3* opened = nullptr;
     int rc = sqlite3_open(path.c_str(), &opened);
-    if (rc == SQLITE_OK) {
-        *connection = opened;
-    } else {
+    if (rc != SQLITE_OK) {
+        reportUnusable(path, opened ? sqlite3_errmsg(opened) : sqlite3_errstr(rc));
         sqlite3_close(opened); // sqlite3_open hands out a handle even when it fails
+        return rc;
+    }
+    *connection = opened;
+    // SQLite reads the file lazily: look at its header now so a file that is no database, or is
+    // locked by another program, is reported when it is opened rather than going unnoticed.
+    // The statements themselves still answer with their own errors, as before.
+    int probe = sqlite3_exec(opened, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (probe != SQLITE_OK) {
+        reportUnusable(path, sqlite3_errmsg(opened));
+    } else if (sqlite3_db_readonly(opened, "main") == 1) {
+        reportUnusable(path, "the file is read-only; nothing can be saved to it");
     }
     return rc;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages fruitplay needs to build, generate its assets and run its tests.
 # Packages already present are left alone; apt-get runs only when something is missing.
+# With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,12 @@ packages=(
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   espeak-ng lame sox libsox-fmt-mp3
 )
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps: unknown option $arg (only --fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

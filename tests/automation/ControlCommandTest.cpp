@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/automation/ControlCommand.h"
 
 using engine::ControlCommand;
@@ -7,12 +11,12 @@ using Kind = ControlCommand::Kind;
 
 TEST(ControlCommand, ParsesEveryCommand) {
     struct Case {
-        const char* line;
+        std::string line;
         Kind kind;
         float x, y;
         int number;
         double seconds;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {"tap 400 240", Kind::Tap, 400, 240, 0, 0, ""},
@@ -34,6 +38,7 @@ TEST(ControlCommand, ParsesEveryCommand) {
         {"tree", Kind::Tree, 0, 0, 0, 0, ""},
         {"settings", Kind::Settings, 0, 0, 0, 0, ""},
         {"set savedItemNo -3", Kind::Set, 0, 0, -3, 0, "savedItemNo"},
+        {"set " + std::string(256, 'k') + " 1", Kind::Set, 0, 0, 1, 0, std::string(256, 'k')},
         {"shot /tmp/a b.png ", Kind::Shot, 0, 0, 0, 0, "/tmp/a b.png"},
         {"quit", Kind::Quit, 0, 0, 0, 0, ""},
     };
@@ -58,7 +63,9 @@ TEST(ControlCommand, RefusesMalformedLines) {
         "frames 144001", "frames 99999999999", "set", "set k", "set k 1.5", "set k 99999999999", "set k 1 2",
         "shot", "shot   ", "scene now", "tree 1", "settings all", "quit now",
     };
-    for (const char* line : lines) {
+    std::vector<std::string> all(std::begin(lines), std::end(lines));
+    all.push_back("set " + std::string(257, 'k') + " 1");   // a key longer than any the program has
+    for (const std::string& line : all) {
         std::string error;
         EXPECT_FALSE(ControlCommand::parse(line, error)) << '"' << line << '"';
         EXPECT_FALSE(error.empty()) << '"' << line << '"';

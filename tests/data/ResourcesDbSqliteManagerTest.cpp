@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -83,7 +84,15 @@ TEST_F(ResourcesDbSqliteManagerTest, UnopenableAndCorruptFilesFail) {
     EXPECT_EQ(db.searchCount("select 1"), -1);
 
     writeFile(writable() + "corrupt.db", garbage());
+    testing::internal::CaptureStderr();
     db.openSqliteDatebase("corrupt.db"); // SQLite may only notice on first use
+    {
+        // One line names the file and says why.
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("corrupt.db"), std::string::npos) << err;
+        EXPECT_NE(err.find("not a database"), std::string::npos) << err;
+    }
     EXPECT_EQ(db.searchCount("select count(*) from sqlite_master"), -1);
     EXPECT_EQ(db.getLastResult(), SQLITE_NOTADB);
     EXPECT_TRUE(db.searchData("select * from sqlite_master").empty());

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -312,11 +313,35 @@ TEST_F(SqliteManagerTest, ReadOnlyDirectoryFails) {
     EXPECT_FALSE(db.createTable_font_game619());
 }
 
+TEST_F(SqliteManagerTest, AFileLockedByAnotherProgramIsReported) {
+    db.closeDataBase();
+    const std::string file = writable() + "user_record.db3";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; CREATE TABLE held(x);", nullptr, nullptr, nullptr), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    db.openOrCreateSqliteDatebase();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("user_record.db3"), std::string::npos) << err;
+    EXPECT_NE(err.find("locked"), std::string::npos) << err;
+    db.closeDataBase();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 TEST_F(SqliteManagerTest, CorruptFileFailsAndStaysUntouched) {
     db.closeDataBase();
     const std::string file = writable() + "user_record.db3";
     writeFile(file, garbage());
+    testing::internal::CaptureStderr();
     db.openOrCreateSqliteDatebase(); // SQLite may only notice on first use
+    {
+        // One line names the file and says why.
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("user_record.db3"), std::string::npos) << err;
+        EXPECT_NE(err.find("not a database"), std::string::npos) << err;
+    }
     EXPECT_FALSE(db.createTable_font_game619());
     EXPECT_EQ(db.getLastResult(), SQLITE_NOTADB);
     EXPECT_FALSE(db.insertRecord("x"));

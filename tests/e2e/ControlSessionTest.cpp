@@ -95,7 +95,12 @@ TEST(ControlSession, TreeTapShotBadCommandsAndEndOfInput) {
             if (px[y * picture->pitch / 4 + x] != px[0]) ++differing;
     SDL_FreeSurface(picture);
     EXPECT_GT(differing, 800 * 480 / 20) << "the screenshot is (nearly) one colour";
-    EXPECT_FALSE(s.ask("shot " + s.dir.file("no-such-dir/shot.png"))["ok"].boolean());
+    // A picture that cannot be written is an error, never a success.
+    for (const std::string& unwritable : {s.dir.file("no-such-dir/shot.png"), std::string("/dev/full")}) {
+        auto r = s.ask("shot " + unwritable);
+        EXPECT_FALSE(r["ok"].boolean()) << unwritable;
+        EXPECT_NE(r["error"].string().find(unwritable), std::string::npos) << unwritable;
+    }
 
     auto tap = s.ask(tapCentre(target));
     ASSERT_TRUE(tap["ok"].boolean());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -25,8 +26,10 @@ namespace {
 // received so the test can compare the bytes.
 class LoopbackServer {
 public:
-    // reply: false makes the server read the request and then stay silent (a hung server).
-    explicit LoopbackServer(bool reply = true) : reply_(reply) {
+    // How the server answers: a short reply, silence after reading the request (a hung server),
+    // or a 200 whose body never ends.
+    enum class Mode { Reply, Silent, Endless };
+    explicit LoopbackServer(Mode mode = Mode::Reply) : mode_(mode) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -62,9 +65,14 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(request);
             }
-            if (reply_) {
+            if (mode_ == Mode::Reply) {
                 std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 7\r\nConnection: close\r\n\r\nthanks!";
                 ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            } else if (mode_ == Mode::Endless) {
+                std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+                ::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+                const std::string chunk(64 * 1024, 'x');
+                while (!stop_ && ::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {}
             } else {
                 while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -90,7 +98,7 @@ private:
         }
     }
 
-    bool reply_;
+    Mode mode_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -112,6 +120,19 @@ bool pumpUntil(Done done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Resident memory of this process in KiB, from /proc.
+long residentKiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    }
+    std::fclose(f);
+    return kib;
 }
 
 std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
@@ -199,7 +220,7 @@ TEST(HttpClient, FailuresCompleteWithAnError) {
     std::vector<HttpResponse> responses;
     auto collect = [&](const HttpResponse& r) { responses.push_back(r); };
 
-    LoopbackServer silent(false);
+    LoopbackServer silent(LoopbackServer::Mode::Silent);
     client->setTimeouts(1, 1);
     HttpRequest hung;
     hung.url = silent.url("/slow");
@@ -218,4 +239,31 @@ TEST(HttpClient, FailuresCompleteWithAnError) {
         EXPECT_FALSE(r.error.empty());
     }
     EXPECT_EQ(responses[0].responseCode, 0);
+}
+
+TEST(HttpClient, AnEndlessBodyIsCutAtItsLimitAndFails) {
+    LoopbackServer endless(LoopbackServer::Mode::Endless);
+    const long before = residentKiB();
+    std::vector<HttpResponse> responses;
+    auto collect = [&](const HttpResponse& r) { responses.push_back(r); };
+
+    HttpRequest standard;   // the default limit
+    standard.url = endless.url("/app/addComment.php");
+    standard.body = "comment=x";
+    standard.onCompleted = collect;
+    HttpClient::getInstance()->post(standard);
+
+    HttpRequest small = standard;   // a limit of the caller's own
+    small.maxResponseBytes = 1000;
+    HttpClient::getInstance()->post(small);
+
+    ASSERT_TRUE(pumpUntil([&] { return responses.size() == 2; }));
+    for (const auto& r : responses) {
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_NE(r.error.find("longer than"), std::string::npos) << r.error;
+        EXPECT_TRUE(r.data.empty());
+    }
+    EXPECT_NE(responses[1].error.find("1000"), std::string::npos) << responses[1].error;
+    // The server sends without end; what was kept stays far below it.
+    EXPECT_LT(residentKiB() - before, 32 * 1024);
 }

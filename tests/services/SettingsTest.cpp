@@ -76,6 +76,10 @@ TEST(Settings, CorruptStoreIsSetAsideAndDefaultsUsed) {
         {"duplicate key", "fruitplay-settings 1\na=1\na=2\nend 2\n"},
         {"bad escape", "fruitplay-settings 1\na%4=1\nend 1\n"},
         {"text after the closing line", good + "b=2\n"},
+        {"keys out of order", "fruitplay-settings 1\nb=1\na=1\nend 2\n"},
+        {"a number not written plainly", "fruitplay-settings 1\na=007\nend 1\n"},
+        {"an escape where none is needed", "fruitplay-settings 1\n%61=1\nend 1\n"},
+        {"no line break at the end", "fruitplay-settings 1\na=1\nend 1"},
     };
     auto* settings = Settings::getInstance();
     for (const auto& c : cases) {
@@ -87,7 +91,7 @@ TEST(Settings, CorruptStoreIsSetAsideAndDefaultsUsed) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(settings->getInteger("a", 5), 5);
-        EXPECT_EQ(readFile(file + ".bad"), c.content);   // kept for inspection, not lost
+        EXPECT_EQ(readFile(file + ".bad-1"), c.content);   // kept for inspection, not lost
         // The store works again at once and writes a sound file.
         EXPECT_TRUE(settings->setInteger("a", 6));
         EXPECT_TRUE(settings->open(file));
@@ -106,8 +110,48 @@ TEST(Settings, UnreadableStoreIsSetAside) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Settings::getInstance()->open(file));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unreadable"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(file + ".bad"));
+    EXPECT_TRUE(std::filesystem::is_directory(file + ".bad-1"));
     EXPECT_TRUE(Settings::getInstance()->setInteger("k", 1));
+}
+
+TEST(Settings, EachCorruptionKeepsItsOwnCopyAndTheNewestFiveStay) {
+    TempDir dir;
+    auto* settings = Settings::getInstance();
+    const std::string file = dir.file("settings.txt");
+    for (int i = 1; i <= 7; ++i) {
+        dir.write("settings.txt", "broken " + std::to_string(i));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(settings->open(file));
+        const std::string err = testing::internal::GetCapturedStderr();
+        // The one line names the copy.
+        EXPECT_NE(err.find(file + ".bad-" + std::to_string(i)), std::string::npos) << err;
+        if (i == 2) {   // a second corruption never overwrites the first copy
+            EXPECT_EQ(readFile(file + ".bad-1"), "broken 1");
+            EXPECT_EQ(readFile(file + ".bad-2"), "broken 2");
+        }
+    }
+    for (int i = 1; i <= 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::filesystem::exists(file + ".bad-" + std::to_string(i)), i > 2);
+        if (i > 2) {
+            EXPECT_EQ(readFile(file + ".bad-" + std::to_string(i)), "broken " + std::to_string(i));
+        }
+    }
+}
+
+TEST(Settings, AnOversizedFileIsSetAsideUnread) {
+    TempDir dir;
+    // Well formed, but far larger than any store of integers: it is not parsed.
+    std::string content = "fruitplay-settings 1\n";
+    int keys = 0;
+    while (content.size() <= 1024 * 1024) content += "key" + std::to_string(keys++) + "=1\n";
+    content += "end " + std::to_string(keys) + "\n";
+    const std::string file = dir.write("settings.txt", content);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Settings::getInstance()->open(file));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("too large"), std::string::npos);
+    EXPECT_EQ(Settings::getInstance()->getInteger("key0", -1), -1);
+    EXPECT_EQ(std::filesystem::file_size(file + ".bad-1"), content.size());
 }
 
 TEST(Settings, UnwritableStoreKeepsValuesInMemory) {

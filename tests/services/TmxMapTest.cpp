@@ -102,7 +102,21 @@ TEST(TmxMap, ReadsEveryEncodingTheSame) {
     }
 }
 
+// `count` zlib layers of 1024 × 1024 empty cells: each small on disk, four MiB once inflated.
+static std::string manyBigLayers(int count) {
+    static const std::string packed = base64(zlibPacked(std::string(4u << 20, '\0')));
+    std::string layers;
+    for (int i = 0; i < count; ++i)
+        layers += R"(<layer name="l)" + std::to_string(i) +
+                  R"(" width="1024" height="1024"><data encoding="base64" compression="zlib">)" + packed +
+                  "</data></layer>";
+    return map(layers);
+}
+
 TEST(TmxMap, MalformedMapsGiveNoMap) {
+    // The largest map allowed still loads.
+    EXPECT_TRUE(TmxMap::parse(manyBigLayers(4)));
+
     const std::string raw = bytesOf(kCells);
     const std::string packed = zlibPacked(raw);
     struct Case {
@@ -116,6 +130,8 @@ TEST(TmxMap, MalformedMapsGiveNoMap) {
         {"zero map size", map(layer(R"(encoding="csv")", "1,1,1,1,1,1"), R"(width="0" height="2")")},
         {"negative map size", map(layer(R"(encoding="csv")", "1,1,1,1,1,1"), R"(width="-3" height="2")")},
         {"huge layer", map(R"(<layer name="blocks" width="100000" height="100000"><data encoding="csv">1</data></layer>)")},
+        {"layer above a million cells", map(R"(<layer name="blocks" width="1024" height="1025"><data encoding="csv">1</data></layer>)")},
+        {"layers above four million cells in all", manyBigLayers(5)},
         {"layer without data", map(R"(<layer name="blocks" width="3" height="2"/>)")},
         {"CSV too short", map(layer(R"(encoding="csv")", "1,2,3,4,5"))},
         {"CSV too long", map(layer(R"(encoding="csv")", "1,2,3,4,5,6,7"))},

@@ -131,6 +131,7 @@ std::optional<ControlCommand> ControlCommand::parse(std::string_view line, std::
         return cmd;
     case Kind::Set:
         if (w.size() != 3 || !toInt(w[2], cmd.number)) return fail("set KEY VALUE, VALUE an integer");
+        if (w[1].size() > kMaxKeyBytes) return fail("set: KEY is longer than 256 bytes");
         cmd.text = std::string(w[1]);
         return cmd;
     case Kind::Shot: {

@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "render/TextureImpl.h"
 
@@ -23,6 +25,36 @@ SDL_Rect edgesToRect(float left, float top, float right, float bottom) {
 }
 
 bool nearZero(float v, float scale) { return std::fabs(v) <= 1e-5f * scale; }
+
+// An SDL stream that appends everything written to a string, so an encoder's output can be
+// checked and written to disk in one piece.
+Sint64 memorySize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only "where am I" is answered; the encoders here write straight through.
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? memorySize(rw) : -1;
+}
+size_t memoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t memoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+int memoryClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+SDL_RWops* memoryWriter(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->size = memorySize;
+    rw->seek = memorySeek;
+    rw->read = memoryRead;
+    rw->write = memoryWrite;
+    rw->close = memoryClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    return rw;
+}
 
 } // namespace
 
@@ -278,8 +310,18 @@ bool SdlRenderer::writePng(const std::string& path) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     bool ok = shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0;
     setTarget(previous);
-    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) log("render", "cannot write %s: %s", path.c_str(), SDL_GetError());
+    // Encoded in memory first, then written so that a full disk or a bad path is noticed and no
+    // half-written picture is left under the name.
+    std::string png, why;
+    if (ok) {
+        SDL_RWops* out = memoryWriter(png);
+        ok = out && IMG_SavePNG_RW(shot, out, 1) == 0;
+        if (!ok) why = SDL_GetError();
+    } else {
+        why = SDL_GetError();
+    }
+    if (ok) ok = FileUtils::writeFileAtomically(path, png, &why);
+    if (!ok) log("render", "cannot write %s: %s", path.c_str(), why.c_str());
     if (shot) SDL_FreeSurface(shot);
     return ok;
 }

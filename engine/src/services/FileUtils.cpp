@@ -3,9 +3,14 @@
 #include "engine/services/Log.h"
 #include "engine/services/Plist.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -26,6 +31,19 @@ bool staysInside(const std::string& name) {
     if (p.is_absolute()) return false;
     for (const auto& part : p) {
         if (part == "..") return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -106,6 +124,46 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& nameOrPath) const {
         return {};
     }
     return root->asValueMap();
+}
+
+void FileUtils::syncDirectoryOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path.empty() || path.find('\0') != std::string::npos) return fail("no file name");
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
+
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(std::strerror(errno));
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(std::strerror(savedErrno));
+    }
+    FileUtils::syncDirectoryOf(path);
+    return true;
 }
 
 bool FileUtils::isPlainFileName(const std::string& name) {

@@ -11,9 +11,23 @@ namespace engine {
 
 namespace {
 
+// Where the body goes, and how much of it may.
+struct BodySink {
+    std::string* data;
+    size_t limit;
+    bool overflowed = false;
+};
+
+// Returning less than was offered makes curl abort the transfer with a write error.
 size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-    static_cast<std::string*>(userData)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(userData);
+    const size_t bytes = size * count;
+    if (bytes > sink->limit - sink->data->size()) {
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->data->append(data, bytes);
+    return bytes;
 }
 
 // curl calls this about once a second and at every transfer step; non-zero aborts, so the
@@ -127,7 +141,8 @@ HttpResponse HttpClient::perform(const Job& job) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.data);
+    BodySink sink{&response.data, request.maxResponseBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
@@ -135,7 +150,10 @@ HttpResponse HttpClient::perform(const Job& job) {
 
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.responseCode);
-    if (code != CURLE_OK) {
+    if (sink.overflowed) {
+        response.error = "response body longer than " + std::to_string(request.maxResponseBytes) + " bytes";
+        response.data.clear();
+    } else if (code != CURLE_OK) {
         response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     } else if (response.responseCode < 200 || response.responseCode > 299) {
         response.error = "HTTP status " + std::to_string(response.responseCode);

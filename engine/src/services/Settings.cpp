@@ -1,5 +1,6 @@
 #include "engine/services/Settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/EventLog.h"
 #include "engine/services/FileUtils.h"
@@ -28,6 +30,10 @@ namespace {
 
 constexpr const char* kHeader = "fruitplay-settings 1";
 constexpr const char* kDefaultFileName = "settings.txt";
+// A store of integers is a few KiB; a file far above that is not ours and is not parsed.
+constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+// Set-aside copies kept beside the store; older ones are removed.
+constexpr int kSetAsideKept = 5;
 
 std::string escapeKey(const std::string& key) {
     std::string out;
@@ -65,8 +71,9 @@ bool parseInt(const std::string& text, int& value) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
-// Parses the whole file or nothing.
-bool parseStore(const std::string& content, std::map<std::string, int>& values) {
+} // namespace
+
+bool Settings::parse(const std::string& content, std::map<std::string, int>& values) {
     std::istringstream in(content);
     std::string line;
     if (!std::getline(in, line) || line != kHeader) return false;
@@ -78,6 +85,9 @@ bool parseStore(const std::string& content, std::map<std::string, int>& values) 
             int count = -1;
             if (!parseInt(line.substr(4), count) || count != static_cast<int>(read.size())) return false;
             if (in.peek() != std::char_traits<char>::eof()) return false;
+            // Only the form this store writes is accepted (keys in order, plain decimals, escapes
+            // where needed), so whatever loads is saved back byte for byte.
+            if (format(read) != content) return false;
             values = std::move(read);
             return true;
         }
@@ -90,6 +100,15 @@ bool parseStore(const std::string& content, std::map<std::string, int>& values) 
     }
     return false;   // no closing line: truncated
 }
+
+std::string Settings::format(const std::map<std::string, int>& values) {
+    std::string content = std::string(kHeader) + "\n";
+    for (const auto& [key, value] : values) content += escapeKey(key) + "=" + std::to_string(value) + "\n";
+    content += "end " + std::to_string(values.size()) + "\n";
+    return content;
+}
+
+namespace {
 
 // False when the file cannot be opened or read (permissions, a directory, I/O error).
 bool readWholeFile(const std::string& path, std::string& content) {
@@ -110,28 +129,57 @@ bool readWholeFile(const std::string& path, std::string& content) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+// The numbers n of the set-aside copies "<file>.bad-n" that exist, in increasing order.
+std::vector<long> setAsideNumbers(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".bad-";
+    std::vector<long> numbers;
+    std::error_code ec;
+    fs::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        long n = 0;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        auto r = std::from_chars(first, last, n);
+        if (r.ec == std::errc() && r.ptr == last && first != last && n > 0) numbers.push_back(n);
     }
-    return true;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
-// Makes a finished rename survive a crash: the directory entry itself is flushed.
-void syncDirectoryOf(const std::string& path) {
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// Moves `path` to a set-aside name that no earlier copy has ("<file>.bad-<n>", n one above the
+// highest so far) and removes all but the newest few copies. Returns the new name, or "" (errno
+// set) when the file could not be moved.
+std::string setAside(const std::string& path) {
+    std::vector<long> numbers = setAsideNumbers(path);
+    long next = numbers.empty() ? 1 : numbers.back() + 1;
+    std::string aside;
+    bool moved = false;
+    for (int attempt = 0; attempt < 100 && !moved; ++attempt, ++next) {
+        aside = path + ".bad-" + std::to_string(next);
+        // link() never replaces an existing name, so a copy made meanwhile is not lost.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            moved = true;
+            continue;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links, or a directory: rename, having checked the name is free.
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
+        moved = true;
     }
+    if (!moved) return "";
+    numbers = setAsideNumbers(path);
+    for (std::size_t i = 0; i + kSetAsideKept < numbers.size(); ++i)
+        ::unlink((path + ".bad-" + std::to_string(numbers[i])).c_str());
+    FileUtils::syncDirectoryOf(path);
+    return aside;
 }
 
 } // namespace
@@ -149,18 +197,24 @@ bool Settings::open(const std::string& filePath) {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec) && !ec) return false;   // a fresh store
 
-    std::string content;
-    bool readable = readWholeFile(path_, content);
-    if (readable && parseStore(content, values_)) return true;
+    const char* fault = nullptr;
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > kMaxFileBytes) {
+        fault = "too large to be a settings file";
+    } else {
+        std::string content;
+        const bool readable = readWholeFile(path_, content);
+        if (readable && parse(content, values_)) return true;
+        fault = readable ? "corrupt" : "unreadable";
+    }
 
     values_.clear();
-    std::string aside = path_ + ".bad";
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        log("Settings", "%s is %s; moved it to %s and using defaults", path_.c_str(),
-            readable ? "corrupt" : "unreadable", aside.c_str());
+    const std::string aside = setAside(path_);
+    if (!aside.empty()) {
+        log("Settings", "%s is %s; moved it to %s and using defaults", path_.c_str(), fault, aside.c_str());
     } else {
-        log("Settings", "%s is %s and could not be moved aside (%s); using defaults", path_.c_str(),
-            readable ? "corrupt" : "unreadable", std::strerror(errno));
+        log("Settings", "%s is %s and could not be moved aside (%s); using defaults", path_.c_str(), fault,
+            std::strerror(errno));
     }
     return false;
 }
@@ -197,26 +251,13 @@ std::map<std::string, int> Settings::allIntegers() {
 
 bool Settings::writeFile() {
     if (path_.empty()) return false;
-    std::string content = std::string(kHeader) + "\n";
-    for (const auto& [key, value] : values_) content += escapeKey(key) + "=" + std::to_string(value) + "\n";
-    content += "end " + std::to_string(values_.size()) + "\n";
-
-    std::string temp = path_ + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, content) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
+    const std::string content = format(values_);
+    std::string error;
+    if (!FileUtils::writeFileAtomically(path_, content, &error)) {
         logOnce("Settings.write:" + path_, "Settings", "cannot write %s (%s); changes are kept in memory only",
-                path_.c_str(), std::strerror(savedErrno));
+                path_.c_str(), error.c_str());
         return false;
     }
-    syncDirectoryOf(path_);
     return true;
 }
 

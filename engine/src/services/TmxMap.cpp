@@ -15,8 +15,10 @@ namespace engine {
 
 namespace {
 
-// Bounds that keep a hostile map from asking for gigabytes.
-constexpr long long kMaxCells = 1 << 24;
+// Bounds that keep a hostile map from asking for gigabytes: a layer of at most 1024 × 1024 cells
+// and all layers together at most four such layers (the program's maps have a few hundred cells).
+constexpr long long kMaxCells = 1 << 20;
+constexpr long long kMaxMapCells = 4 * kMaxCells;
 constexpr int kMaxGroupDepth = 32;
 
 using Gids = std::vector<std::uint32_t>;
@@ -163,14 +165,15 @@ std::optional<Gids> readLayerData(const pugi::xml_node& data, std::size_t cells,
     return gids;
 }
 
-bool readLayers(const pugi::xml_node& parent, int depth, std::vector<TmxLayer>& layers, std::string& error) {
+bool readLayers(const pugi::xml_node& parent, int depth, std::vector<TmxLayer>& layers, long long& mapCells,
+                std::string& error) {
     if (depth > kMaxGroupDepth) {
         error = "layer groups nested too deeply";
         return false;
     }
     for (auto node : parent.children()) {
         if (!std::strcmp(node.name(), "group")) {
-            if (!readLayers(node, depth + 1, layers, error)) return false;
+            if (!readLayers(node, depth + 1, layers, mapCells, error)) return false;
             continue;
         }
         if (std::strcmp(node.name(), "layer") != 0) continue;
@@ -178,7 +181,13 @@ bool readLayers(const pugi::xml_node& parent, int depth, std::vector<TmxLayer>& 
         int columns = 0, rows = 0;
         if (!positiveAttribute(node, "width", columns) || !positiveAttribute(node, "height", rows) ||
             static_cast<long long>(columns) * rows > kMaxCells) {
-            error = "layer \"" + name + "\" has no valid size";
+            error = "layer \"" + name + "\" has no valid size (at most " + std::to_string(kMaxCells) + " cells)";
+            return false;
+        }
+        // Counted before anything is decoded or inflated.
+        mapCells += static_cast<long long>(columns) * rows;
+        if (mapCells > kMaxMapCells) {
+            error = "the layers hold more than " + std::to_string(kMaxMapCells) + " cells in all";
             return false;
         }
         auto data = node.child("data");
@@ -221,7 +230,8 @@ std::unique_ptr<TmxMap> TmxMap::parse(const std::string& xml, std::string* error
     if (!positiveAttribute(root, "width", map->columns_) || !positiveAttribute(root, "height", map->rows_) ||
         !positiveAttribute(root, "tilewidth", map->tileWidth_) || !positiveAttribute(root, "tileheight", map->tileHeight_))
         return fail("the map's width, height, tilewidth and tileheight must be positive numbers");
-    if (!readLayers(root, 0, map->layers_, why)) return fail(why);
+    long long mapCells = 0;
+    if (!readLayers(root, 0, map->layers_, mapCells, why)) return fail(why);
     return map;
 }
 

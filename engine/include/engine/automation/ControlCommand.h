@@ -16,6 +16,8 @@ struct ControlCommand {
     // Longest run one wait / frames command may ask for: an hour of frames.
     static constexpr double kMaxWaitSeconds = 3600;
     static constexpr int kMaxFrames = 144000;
+    // The longest settings key `set` takes: far above any key the program uses.
+    static constexpr std::size_t kMaxKeyBytes = 256;
 
     Kind kind = Kind::Quit;
     Vec2 point;           // tap, down, move, up, cancel

@@ -37,6 +37,16 @@ public:
     // whose root is not a dictionary, gives an empty map and one line on stderr.
     ValueMap getValueMapFromFile(const std::string& nameOrPath) const;
 
+    // Replaces the file at `path` with `data` so that readers see the old or the new file, never
+    // a part: written to a temporary file beside it, every write and the close checked, flushed,
+    // then renamed into place (and the directory flushed). A target that exists and is not a
+    // regular file is refused. On failure nothing is left behind, the old file is untouched and
+    // `error` (when given) says why.
+    static bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
+
+    // Flushes the directory entry of `path`, so a finished rename or removal survives a crash.
+    static void syncDirectoryOf(const std::string& path);
+
     // True for a plain file name: not empty, no '/', no '\\', not "." or "..", no NUL.
     static bool isPlainFileName(const std::string& name);
 

@@ -28,6 +28,8 @@ struct HttpRequest {
     std::string url;                   // http:// or https:// only
     std::string body;                  // sent as it is (raw bytes)
     std::vector<std::string> headers;  // "Name: value"; none is needed for a form post
+    // The most body bytes kept; a longer response aborts the transfer and the request fails.
+    size_t maxResponseBytes = 64 * 1024;
     std::function<void(const HttpResponse&)> onCompleted;
     std::weak_ptr<void> owner;         // see tieTo(); an empty owner means "always call back"
     bool hasOwner = false;
@@ -37,7 +39,8 @@ struct HttpRequest {
 };
 
 // Asynchronous HTTP through libcurl. Requests are sent one after another on the client's own
-// worker thread with bounded connect and total timeouts; redirects are not followed.
+// worker thread with bounded connect and total timeouts and a bounded response body; redirects
+// are not followed.
 class HttpClient {
 public:
     static HttpClient* getInstance();

@@ -7,7 +7,8 @@ namespace engine {
 
 // The persistent store of integers by key. Every set reaches the disk before it returns (the file
 // is rewritten through a temporary file, flushed and renamed), so a crash never loses a set. A
-// corrupt or unreadable file is renamed aside (to <file>.bad) with one line on stderr and every
+// corrupt, unreadable or oversized (over 1 MiB) file is moved aside to <file>.bad-<n>, a name no
+// earlier copy has (the newest five copies are kept), with one line on stderr naming it, and every
 // key reads its default. Main-thread only.
 class Settings {
 public:
@@ -26,6 +27,12 @@ public:
     bool setInteger(const std::string& key, int value);
     // Every key and its value.
     std::map<std::string, int> allIntegers();
+
+    // The file format: `parse` reads a whole file's content into `values` (false, `values`
+    // untouched, for anything malformed or truncated); `format` writes it. A content that parses
+    // formats back to the same bytes.
+    static bool parse(const std::string& content, std::map<std::string, int>& values);
+    static std::string format(const std::map<std::string, int>& values);
 
 private:
     Settings() = default;
