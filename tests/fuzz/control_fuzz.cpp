@@ -30,7 +30,9 @@ void checkReply(const std::string& reply) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string line(reinterpret_cast<const char*>(data), size);
+    // The protocol reads one line at a time: the input up to its first line break is the line.
+    std::string line(reinterpret_cast<const char*>(data), size);
+    line = line.substr(0, line.find('\n'));
     std::string error;
     auto command = engine::ControlCommand::parse(line, error);
     if (!command) {
