@@ -51,7 +51,7 @@ Sprite* runAnimOnceAt(Node* scene, const Size& win, const std::string& prefix, i
                       float scale, float frameDelay, int z) {
     Sprite* sprite = placeFirstFrame(scene, win, prefix, Vec2(x, y), scale, z, true);
     if (!sprite) return nullptr;
-    if (sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
+    smoothTexture(sprite);
     sprite->runAction(Sequence::create(Animate::create(buildAnimation(prefix, count, frameDelay, false)),
                                        RemoveSelf::create()));
     return sprite;

@@ -45,10 +45,6 @@ constexpr float kShotSeconds = 2.5f;
 constexpr float kPullUnitsPerSecond = 150;
 constexpr float kEmptyReturnSeconds = 2.0f;
 
-void antiAlias(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 } // namespace
 
 Scene* GameSence303::createScene(int gate) {
@@ -70,15 +66,8 @@ bool GameSence303::init() {
 
     addBackground(this, Sprite::create("game303_gamebg.png"), winSize_);
 
-    backBtn_ = Sprite::createFromCache("btn_fallback.png");
-    backBtn_->setPosition(percentPosition(winSize_, 93, 90));
-    setWindowScale(backBtn_, 1, winSize_);
-    addChild(backBtn_);
-
-    auto* timeIcon = Sprite::create("game_time.png");
-    timeIcon->setPosition(percentPosition(winSize_, 10, 93));
-    setWindowScale(timeIcon, 0.7f, winSize_);
-    addChild(timeIcon);
+    backBtn_ = addPicture(Sprite::createFromCache("btn_fallback.png"), 93, 90, 1, false, 0);
+    addPicture(Sprite::create("game_time.png"), 10, 93, 0.7f, false, 0);
 
     auto label = [this](const char* text, float yPercent) {
         auto* l = Label::createWithSystemFont(text, "Arial", 36);
@@ -90,32 +79,20 @@ bool GameSence303::init() {
         return l;
     };
     timeLabel_ = label("", 93);
-
-    auto* targetIcon = Sprite::create("game_target.png");
-    targetIcon->setPosition(percentPosition(winSize_, 10, 82));
-    setWindowScale(targetIcon, 0.7f, winSize_);
-    antiAlias(targetIcon);
-    addChild(targetIcon);
-
+    addPicture(Sprite::create("game_target.png"), 10, 82, 0.7f, true, 0);
     scoreLabel_ = label("0 / 0", 82);
 
-    base_ = Sprite::create("game303_dizuo.png");
-    base_->setPosition(percentPosition(winSize_, 50, 73));
-    setWindowScale(base_, 0.7f, winSize_);
-    antiAlias(base_);
-    addChild(base_);
+    base_ = addPicture(Sprite::create("game303_dizuo.png"), 50, 73, 0.7f, true, 0);
 
     hook_ = Sprite::create("game303_gouzi.png");
     hook_->setAnchorPoint(Vec2(0.5f, 0.65f));
     setWindowScale(hook_, 0.6f, winSize_);
-    antiAlias(hook_);
+    smoothTexture(hook_);
     hookState_ = kSwinging;
     swingDecreasing_ = true;
     hookAngle_ = kSwingLimit;
     ropeLength_ = static_cast<int>(70 * winSize_.width / 800);
-    hook_->setRotation(static_cast<float>(hookAngle_));
-    hook_->setPosition(getCirclePoint(base_->getPositionX(), base_->getPositionY(), static_cast<float>(ropeLength_),
-                                      static_cast<float>(hookAngle_ + 90)));
+    hangHook();
     addChild(hook_);
 
     initData(id);
@@ -169,7 +146,7 @@ void GameSence303::addRandomEnemy() {
     object->setAnchorPoint(Vec2(0.5f, 0.5f));
     object->setScale(0.5f * winSize_.width / 800);
     object->setTag(kind);
-    antiAlias(object);
+    smoothTexture(object);
     addChild(object);
     objects_.insert(objects_.begin(), object);
 }
@@ -244,6 +221,10 @@ void GameSence303::gouziLeftAndRightMove() {
         }
     }
     hookAngle_ += step;
+    hangHook();
+}
+
+void GameSence303::hangHook() {
     hook_->setRotation(static_cast<float>(hookAngle_));
     hook_->setPosition(getCirclePoint(base_->getPositionX(), base_->getPositionY(), static_cast<float>(ropeLength_),
                                       static_cast<float>(hookAngle_ + 90)));
@@ -357,29 +338,32 @@ void GameSence303::playPointAnimam(float x, float y, float toX, float toY, bool 
     points->setAnchorPoint(Vec2(0.5f, 0.0f));
     points->setPosition(x, y);
     setWindowScale(points, 0.6f, winSize_);
-    antiAlias(points);
+    smoothTexture(points);
     addChild(points);
     points->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(x, y + 50 * winSize_.height / 480)),
                                        MoveTo::create(0.5f, Vec2(toX, toY)), RemoveSelf::create()));
 }
 
-Sprite* GameSence303::addResultPicture(const char* file, float xPercent, float yPercent, float scale) {
-    auto* picture = Sprite::create(file);
+Sprite* GameSence303::addPicture(Sprite* picture, float xPercent, float yPercent, float scale, bool smooth, int z) {
     picture->setPosition(percentPosition(winSize_, xPercent, yPercent));
     setWindowScale(picture, scale, winSize_);
-    addChild(picture, 3);
+    if (smooth) smoothTexture(picture);
+    addChild(picture, z);
     return picture;
 }
 
 void GameSence303::showResult(bool won) {
-    addResultPicture("resultbg.png", 50, 50, 1);
+    // Everything of the panel lies over the field, at z-order 3.
+    auto add = [this](const char* file, float xPercent, float yPercent, float scale) {
+        return addPicture(Sprite::create(file), xPercent, yPercent, scale, false, 3);
+    };
+    add("resultbg.png", 50, 50, 1);
     if (won) playEffect("result_success.mp3");
     else playEffect("result_fail.mp3");
-    const char* panel = !won ? "resultbg_fail.png" : id == kLastGate ? "resultbg_finish.png" : "resultbg_success.png";
-    addResultPicture(panel, 50, 45, 0.6f);
-    mainBtn_ = addResultPicture("btn_main.png", 38, 33, 1);
-    retryBtn_ = addResultPicture("btn_retry.png", 50, 33, 1);
-    if (won && id != kLastGate) nextBtn_ = addResultPicture("btn_start.png", 62, 33, 1);
+    add(!won ? "resultbg_fail.png" : id == kLastGate ? "resultbg_finish.png" : "resultbg_success.png", 50, 45, 0.6f);
+    mainBtn_ = add("btn_main.png", 38, 33, 1);
+    retryBtn_ = add("btn_retry.png", 50, 33, 1);
+    if (won && id != kLastGate) nextBtn_ = add("btn_start.png", 62, 33, 1);
 }
 
 int GameSence303::getNextId() const { return id + 1 >= kLastGate ? kLastGate : id + 1; }

@@ -88,6 +88,8 @@ public:
 private:
     static constexpr const char* kLoopKey = "game303.loop";
 
+    // Turns the hook to its angle and hangs it on the rope's circle around the base.
+    void hangHook();
     void shoot();
     void testCatch();
     void pullBack();
@@ -95,7 +97,9 @@ private:
     void returnEmpty();
     // Stops the play loop and replaces the scene through `kind`.
     void leaveTo(engine::Scene* scene, engine::TransitionKind kind);
-    engine::Sprite* addResultPicture(const char* file, float xPercent, float yPercent, float scale);
+    // `picture` at (x %, y %), window scale `scale`, anti-aliased when `smooth`, added at z-order `z`.
+    engine::Sprite* addPicture(engine::Sprite* picture, float xPercent, float yPercent, float scale, bool smooth,
+                               int z);
 
     engine::Size winSize_;
     engine::Sprite* backBtn_ = nullptr;

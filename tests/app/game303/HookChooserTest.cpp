@@ -10,11 +10,13 @@
 #include "games/game303/GameSence303.h"
 #include "shell/GateSence.h"
 #include "shell/ShellTestSupport.h"
+#include "game303/HookTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
 using engine::RecordedEvent;
 using shelltest::ofType;
+using shelltest::sceneChange;
 
 namespace {
 
@@ -22,27 +24,8 @@ namespace {
 constexpr float kSlotX[] = {80, 240, 400, 560, 720};
 constexpr float kSlotY = 216;
 
-std::vector<std::string> files(const std::vector<RecordedEvent>& events, const std::string& type) {
-    std::vector<std::string> out;
-    for (const auto& e : ofType(events, type)) out.push_back(*e.text("file"));
-    return out;
-}
-
-std::optional<RecordedEvent> sceneChange(const std::vector<RecordedEvent>& events) {
-    auto changes = ofType(events, "scene");
-    if (changes.empty()) return std::nullopt;
-    return changes.front();
-}
-
-class HookChooserTest : public testing::Test {
+class HookChooserTest : public hooktest::HookTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(d.ok());
-        GameUtil::isSoundOpen = true;
-        shelltest::preloadShellPictures();
-    }
-    void TearDown() override { GameUtil::isSoundOpen = true; }
-
     void open(int finished, bool changeMusic = true) {
         d.setSetting("finishGateId_game303", finished);
         d.runScene(Game303GateSence::createScene(1, changeMusic));
@@ -50,13 +33,6 @@ protected:
         d.takeEvents();
     }
 
-    void drag(float x0, float x1, float y) {
-        d.down(x0, y);
-        d.move((x0 + x1) / 2, y);
-        d.up(x1, y);
-    }
-
-    HeadlessDriver d;
 };
 
 TEST_F(HookChooserTest, GatesUpToOnePastTheLastWonAreOpenAndNumbered) {
@@ -97,7 +73,7 @@ TEST_F(HookChooserTest, AClosedGateSaysWrongAndStays) {
     for (int gate : {4, 5}) {
         d.tap(kSlotX[gate - 1], kSlotY);
         auto events = d.takeEvents();
-        EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{"ef_wrong.mp3"});
+        EXPECT_EQ(shelltest::filesOf(events, "effect.play"), std::vector<std::string>{"ef_wrong.mp3"});
         EXPECT_FALSE(sceneChange(events));
     }
     d.frames(5);
@@ -108,7 +84,7 @@ TEST_F(HookChooserTest, AnOpenGateStartsItsLevelThroughSplitRows) {
     open(2);
     d.tap(kSlotX[2], kSlotY);
     auto events = d.takeEvents();
-    EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{"ef_btn.mp3"});
+    EXPECT_EQ(shelltest::filesOf(events, "effect.play"), std::vector<std::string>{"ef_btn.mp3"});
     auto change = sceneChange(events);
     ASSERT_TRUE(change);
     EXPECT_EQ(*change->text("scene"), "GameSence303");
@@ -135,9 +111,9 @@ TEST_F(HookChooserTest, EverySwipeOnTheSinglePageIsWrongAndTwentyUnitsIsATap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << " → " << c.x1);
         open(0);
-        drag(c.x0, c.x1, kSlotY);
+        shelltest::drag(d, c.x0, c.x1, kSlotY);
         auto events = d.takeEvents();
-        EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{c.effect});
+        EXPECT_EQ(shelltest::filesOf(events, "effect.play"), std::vector<std::string>{c.effect});
         EXPECT_EQ(sceneChange(events).has_value(), c.startsLevel);
         EXPECT_EQ(Game303GateSence::curentPageNo, 1);
         d.wait(1.05);
@@ -149,7 +125,7 @@ TEST_F(HookChooserTest, BackGoesToTheGameChooserThroughAVerticalFlip) {
     open(3);
     d.tapNode(*d.findPicture("btn_fallback4.png"));
     auto events = d.takeEvents();
-    EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{"ef_btn.mp3"});
+    EXPECT_EQ(shelltest::filesOf(events, "effect.play"), std::vector<std::string>{"ef_btn.mp3"});
     auto change = sceneChange(events);
     ASSERT_TRUE(change);
     EXPECT_EQ(*change->text("scene"), "GateSence");
@@ -183,7 +159,7 @@ TEST_F(HookChooserTest, MusicStartsOnlyWhenEnteredFromOutsideAndSoundIsOn) {
     d.runScene(Game303GateSence::createScene(1, true));
     d.frames(1);
     EXPECT_TRUE(ofType(d.takeEvents(), "music.play").empty());
-    drag(60, 100, kSlotY);
+    shelltest::drag(d, 60, 100, kSlotY);
     d.tap(kSlotX[1], kSlotY);
     d.tap(kSlotX[0], kSlotY);
     auto events = d.takeEvents();

@@ -16,6 +16,7 @@
 #include "games/game303/Game303GateSence.h"
 #include "games/game303/GameSence303.h"
 #include "shell/ShellTestSupport.h"
+#include "game303/HookTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -23,6 +24,7 @@ using engine::RecordedEvent;
 using engine::Sprite;
 using engine::Vec2;
 using shelltest::ofType;
+using shelltest::sceneChange;
 
 namespace {
 
@@ -34,15 +36,7 @@ constexpr float kTapX = 400;
 constexpr float kTapY = 20;
 
 std::vector<std::string> effects(const std::vector<RecordedEvent>& events) {
-    std::vector<std::string> out;
-    for (const auto& e : ofType(events, "effect.play")) out.push_back(*e.text("file"));
-    return out;
-}
-
-std::optional<RecordedEvent> sceneChange(const std::vector<RecordedEvent>& events) {
-    auto changes = ofType(events, "scene");
-    if (changes.empty()) return std::nullopt;
-    return changes.front();
+    return shelltest::filesOf(events, "effect.play");
 }
 
 std::vector<RecordedEvent> progressWrites(const std::vector<RecordedEvent>& events) {
@@ -58,15 +52,8 @@ int angleTowards(const Vec2& p) {
     return static_cast<int>(std::lround(-theta * 180 / 3.14 - 90));
 }
 
-class HookGameTest : public testing::Test {
+class HookGameTest : public hooktest::HookTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(d.ok());
-        GameUtil::isSoundOpen = true;
-        shelltest::preloadShellPictures();
-    }
-    void TearDown() override { GameUtil::isSoundOpen = true; }
-
     GameSence303* start(int gate) {
         engine::Scene* scene = GameSence303::createScene(gate);
         auto* layer = static_cast<GameSence303*>(scene->getChildren().at(0));
@@ -107,7 +94,6 @@ protected:
         ASSERT_GE(framesUntil([&] { return game->hookState() == GameSence303::kSwinging; }), 0);
     }
 
-    HeadlessDriver d;
 };
 
 TEST_F(HookGameTest, ALevelStartsWithItsRowOfTheTable) {
