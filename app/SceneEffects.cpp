@@ -47,13 +47,14 @@ void runAnimOnce(Node* scene, const Size& win, const std::string& prefix, int co
                                        RemoveSelf::create()));
 }
 
-void runAnimOnceAt(Node* scene, const Size& win, const std::string& prefix, int count, float x, float y,
-                   float scale, float frameDelay) {
-    Sprite* sprite = placeFirstFrame(scene, win, prefix, Vec2(x, y), scale, 2, true);
-    if (!sprite) return;
-    if (sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
+Sprite* runAnimOnceAt(Node* scene, const Size& win, const std::string& prefix, int count, float x, float y,
+                      float scale, float frameDelay, int z) {
+    Sprite* sprite = placeFirstFrame(scene, win, prefix, Vec2(x, y), scale, z, true);
+    if (!sprite) return nullptr;
+    smoothTexture(sprite);
     sprite->runAction(Sequence::create(Animate::create(buildAnimation(prefix, count, frameDelay, false)),
                                        RemoveSelf::create()));
+    return sprite;
 }
 
 void runAnimRepeatForever(Node* scene, const Size& win, const std::string& prefix, int count, int xPercent,

@@ -15,9 +15,10 @@ namespace effects {
 // z-order 3; plays once, then removes itself.
 void runAnimOnce(engine::Node* scene, const engine::Size& win, const std::string& prefix, int count, int xPercent,
                  int yPercent, float scale, float frameDelay);
-// Point form: frame 1 loaded now, at (x, y) in points, anti-aliased, z-order 2.
-void runAnimOnceAt(engine::Node* scene, const engine::Size& win, const std::string& prefix, int count, float x,
-                   float y, float scale, float frameDelay);
+// Point form: frame 1 loaded now, at (x, y) in points, anti-aliased, z-order `z`. Returns the
+// picture (the scene owns it), or nullptr.
+engine::Sprite* runAnimOnceAt(engine::Node* scene, const engine::Size& win, const std::string& prefix, int count,
+                              float x, float y, float scale, float frameDelay, int z = 2);
 // Percent form placement, restoring the first frame after each pass, forever.
 void runAnimRepeatForever(engine::Node* scene, const engine::Size& win, const std::string& prefix, int count,
                           int xPercent, int yPercent, float scale, float frameDelay);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "engine/core/Clock.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
 #include "util/GameUtil.h"
 
@@ -17,6 +19,10 @@ void playSceneMusic(const std::string& file) {
     auto* audio = engine::Audio::getInstance();
     if (audio->isBackgroundMusicPlaying()) audio->stopBackgroundMusic();
     audio->playBackgroundMusic(file, true);
+}
+
+void smoothTexture(engine::Sprite* sprite) {
+    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
 }
 
 void addBackground(engine::Node* layer, engine::Node* background, const engine::Size& win) {

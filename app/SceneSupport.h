@@ -7,6 +7,10 @@
 #include "engine/core/Types.h"
 #include "engine/scene/Node.h"
 
+namespace engine {
+class Sprite;
+}
+
 // The conventions every scene follows, in one place: sound under the sound flag, positions on
 // the 800 × 480 design grid, numbered picture names, the random seed and the listeners.
 
@@ -25,6 +29,8 @@ inline engine::Vec2 percentPosition(const engine::Size& win, float px, float py)
 inline void setWindowScale(engine::Node* node, float s, const engine::Size& win) {
     if (node) node->setScale(s * win.width / 800.0f, s * win.height / 480.0f);
 }
+// Anti-aliased (smooth) filtering for the sprite's picture; nothing for none or a sprite without one.
+void smoothTexture(engine::Sprite* sprite);
 // A background: centred, window scale 1, z-order -1.
 void addBackground(engine::Node* layer, engine::Node* background, const engine::Size& win);
 

@@ -11,10 +11,6 @@ namespace {
 // A horizontal move longer than this many design units is a swipe.
 constexpr float kSwipeUnits = 20;
 
-void smooth(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 } // namespace
 
 ChooserGesture chooserGesture(float startX, float endX, const Size& win) {
@@ -35,7 +31,7 @@ Sprite* addChooserIcon(Node* layer, std::vector<Sprite*>& icons, const std::stri
     auto* icon = Sprite::create(file);
     icon->setPosition(position);
     setWindowScale(icon, scale, win);
-    smooth(icon);
+    smoothTexture(icon);
     icon->setTag(tag);
     layer->addChild(icon, 0);
     icons.push_back(icon);
@@ -47,7 +43,7 @@ Sprite* addChooserPicture(Node* layer, const std::string& file, float xPercent, 
     auto* picture = Sprite::create(file);
     picture->setPosition(percentPosition(win, xPercent, yPercent));
     setWindowScale(picture, 1, win);
-    if (smoothed) smooth(picture);
+    if (smoothed) smoothTexture(picture);
     layer->addChild(picture, 0);
     return picture;
 }

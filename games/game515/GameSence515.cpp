@@ -26,10 +26,6 @@ constexpr int kLevelsPerPage = 8;
 // x of slots 1..4, percent of the window width; the silhouettes stand at half height.
 constexpr float kSlotXPercent[4] = {20, 40, 60, 80};
 
-void smooth(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
 
 void stopEffectsAndPlay(const std::string& file) {
@@ -78,7 +74,7 @@ bool GameSence515::init() {
     nextBtn->setPosition(percentPosition(winSize, 93, 8));
     for (Sprite* arrow : {prevBtn, nextBtn}) {
         setWindowScale(arrow, 1, winSize);
-        smooth(arrow);
+        smoothTexture(arrow);
         addChild(arrow, 0);
     }
 
@@ -129,7 +125,7 @@ void GameSence515::addMoveSprites() {
     moveSprite = Sprite::create(numberedName("game515_obj_", id, ".png"));
     moveSprite->setPosition(percentPosition(winSize, 50, 13));
     setWindowScale(moveSprite, 1, winSize);
-    smooth(moveSprite);
+    smoothTexture(moveSprite);
     moveSprite->setTag(id);
     addChild(moveSprite, 0);
 }
@@ -155,7 +151,7 @@ void GameSence515::playAnim(float x, float y) {
     boomSprite = Sprite::create("bigboom_1.png");
     boomSprite->setPosition(x, y);
     setWindowScale(boomSprite, 0.6f, winSize);
-    smooth(boomSprite);
+    smoothTexture(boomSprite);
     addChild(boomSprite, 0);
 
     auto* animation = Animation::create();
@@ -181,7 +177,7 @@ void GameSence515::actionMoveFinishCallback() {
     enSprite->setPosition(percentPosition(winSize, 68, 50));
     for (Sprite* name : {cnSprite, enSprite}) {
         setWindowScale(name, 1, winSize);
-        smooth(name);
+        smoothTexture(name);
         addChild(name, 0);
     }
 }

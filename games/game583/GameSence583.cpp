@@ -38,10 +38,6 @@ constexpr int kCompareTicks = 12;
 constexpr int kResultTicks = 10;
 constexpr int kLastLevel = 15;
 
-void antiAlias(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 } // namespace
 
 Scene* GameSence583::createScene(int level, bool autoPlay) {
@@ -72,7 +68,7 @@ bool GameSence583::init() {
     levelBadge_ = Sprite::create("game583_game_gatebg.png");
     levelBadge_->setPosition(percentPosition(win_, 7, 90));
     setWindowScale(levelBadge_, 0.4f, win_);
-    antiAlias(levelBadge_);
+    smoothTexture(levelBadge_);
     addChild(levelBadge_);
 
     auto* label = Label::createWithTTF(std::to_string(id), "fonts/huawenyuanti.ttf", 50);
@@ -126,7 +122,7 @@ void GameSence583::addOneClosedSprite(Texture* texture, int x, int y, int value)
     card->setAnchorPoint(Vec2(0.5f, 0.5f));
     card->setPosition(percentPosition(win_, static_cast<float>(x), static_cast<float>(y)));
     setWindowScale(card, 0.45f, win_);
-    antiAlias(card);
+    smoothTexture(card);
     card->setTag(value);
     addChild(card, 0);
     cards_.push_back(card);
@@ -157,7 +153,7 @@ void GameSence583::playAnim(float x, float y) {
     burst->setAnchorPoint(Vec2(0.5f, 0.5f));
     burst->setPosition(x, y);
     setWindowScale(burst, 0.85f, win_);
-    antiAlias(burst);
+    smoothTexture(burst);
     addChild(burst, 0);
 
     auto* animation = Animation::create();
@@ -175,7 +171,7 @@ void GameSence583::playPointAnimam(float x0, float y0, float x1, float y1, bool 
     points->setAnchorPoint(Vec2(0.5f, 0.0f));
     points->setPosition(x0, y0);
     setWindowScale(points, 0.5f, win_);
-    antiAlias(points);
+    smoothTexture(points);
     addChild(points);
     points->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(x0, y0 + 50)), MoveTo::create(0.5f, Vec2(x1, y1)),
                                        RemoveSelf::create()));
@@ -189,7 +185,7 @@ void GameSence583::addResultSprites(bool success) {
     panel->setAnchorPoint(Vec2(0.5f, 0.5f));
     panel->setPosition(win_.width * 0.5f, win_.height / 100.0f * 40);
     setWindowScale(panel, 0.58f, win_);
-    antiAlias(panel);
+    smoothTexture(panel);
     addChild(panel, 0);
 
     auto button = [this](const char* name, float xPercent) {
@@ -197,7 +193,7 @@ void GameSence583::addResultSprites(bool success) {
         sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
         sprite->setPosition(percentPosition(win_, xPercent, 30));
         setWindowScale(sprite, 1.0f, win_);
-        antiAlias(sprite);
+        smoothTexture(sprite);
         addChild(sprite);
         return sprite;
     };

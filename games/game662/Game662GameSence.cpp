@@ -23,10 +23,6 @@ constexpr float kObjPoints[16][2] = {
     {175, 80},  {175, 160}, {325, 80},  {325, 160}, {475, 80},  {475, 160}, {625, 80},  {625, 160},
 };
 
-void smooth(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
 
 } // namespace
@@ -55,7 +51,7 @@ bool Game662GameSence::init() {
     if (startCount == 1) playEffect("game662_tipmsg.mp3");
 
     auto* background = Sprite::create("game662_gamebg.png");
-    smooth(background);
+    smoothTexture(background);
     addBackground(this, background, winSize);
 
     backBtn = Sprite::create("btn_fallback4.png");
@@ -69,7 +65,7 @@ bool Game662GameSence::init() {
     nextBtn->setPosition(winSize.width / 800 * 750, winSize.height / 480 * 50);
     for (Sprite* arrow : {prevBtn, nextBtn}) {
         setWindowScale(arrow, 1, winSize);
-        smooth(arrow);
+        smoothTexture(arrow);
         addChild(arrow, 0);
     }
 
@@ -94,7 +90,7 @@ void Game662GameSence::addObjSprite(const std::string& file, float x, float y, f
     auto* sprite = Sprite::create(file);
     sprite->setPosition(x * winSize.width / 800, y * winSize.height / 480);
     sprite->setScale(scaleX * winSize.width / 800, scaleY * winSize.height / 480);
-    smooth(sprite);
+    smoothTexture(sprite);
     sprite->setTag(tag);
     addChild(sprite);
     objList.push_back(sprite);

@@ -13,16 +13,9 @@
 
 using engine::HeadlessDriver;
 using engine::RecordedEvent;
+using shelltest::sceneChange;
 
 namespace {
-
-// The first scene change among the events.
-std::optional<RecordedEvent> sceneChange(const std::vector<RecordedEvent>& events) {
-    for (const auto& e : events) {
-        if (e.type == "scene") return e;
-    }
-    return std::nullopt;
-}
 
 bool musicStarted(const std::vector<RecordedEvent>& events) {
     for (const auto& e : events) {
@@ -50,13 +43,6 @@ protected:
         d.runScene(Game515GateSence::createScene(page, changeMusic));
         d.frames(1);
         d.takeEvents();
-    }
-
-    // A touch that begins at x0 and ends at x1 (same height), moving in between.
-    void drag(float x0, float x1, float y) {
-        d.down(x0, y);
-        d.move((x0 + x1) / 2, y);
-        d.up(x1, y);
     }
 
     HeadlessDriver d;
@@ -101,7 +87,7 @@ TEST_F(Game515Gate, SwipesAndArrowsWrapAroundTheFourPages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.from << ", touch " << c.x0 << " → " << c.x1);
         open(c.from);
-        drag(c.x0, c.x1, c.y);
+        shelltest::drag(d, c.x0, c.x1, c.y);
         auto events = d.takeEvents();
         const auto change = sceneChange(events);
         ASSERT_TRUE(change.has_value());
@@ -129,7 +115,7 @@ TEST_F(Game515Gate, AMoveOfExactlyTwentyUnitsIsATap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << " → " << c.x1);
         open(3);
-        drag(c.x0, c.x1, 264);
+        shelltest::drag(d, c.x0, c.x1, 264);
         const auto change = sceneChange(d.takeEvents());
         ASSERT_TRUE(change.has_value());
         EXPECT_EQ(*change->text("scene"), c.scene);
@@ -165,7 +151,7 @@ TEST_F(Game515Gate, MusicRestartsOnlyWhenEnteredFromOutside) {
     GameUtil::isSoundOpen = false;
     d.runScene(Game515GateSence::createScene(1, true));
     d.frames(1);
-    drag(300, 400, 400);
+    shelltest::drag(d, 300, 400, 400);
     d.wait(1.05);
     d.tap(kSlotX[0], kSlotY[0]);
     auto events = d.takeEvents();

@@ -12,11 +12,13 @@
 #include "engine/services/Settings.h"
 #include "games/game515/Game515GateSence.h"
 #include "games/game515/GameSence515.h"
+#include "shell/ShellTestSupport.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
 using engine::NodeInfo;
 using engine::RecordedEvent;
+using shelltest::sceneChange;
 
 namespace {
 
@@ -32,13 +34,6 @@ std::vector<std::string> sounds(const std::vector<RecordedEvent>& events) {
 }
 
 // The first scene change among the events.
-std::optional<RecordedEvent> sceneChange(const std::vector<RecordedEvent>& events) {
-    for (const auto& e : events) {
-        if (e.type == "scene") return e;
-    }
-    return std::nullopt;
-}
-
 struct Silhouette {
     int number;
     NodeInfo node;

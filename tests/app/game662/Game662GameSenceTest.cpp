@@ -13,6 +13,7 @@
 
 using engine::HeadlessDriver;
 using engine::RecordedEvent;
+using shelltest::sceneChange;
 
 namespace {
 
@@ -28,13 +29,6 @@ std::vector<std::string> sounds(const std::vector<RecordedEvent>& events) {
 }
 
 // The first scene change among the events.
-std::optional<RecordedEvent> sceneChange(const std::vector<RecordedEvent>& events) {
-    for (const auto& e : events) {
-        if (e.type == "scene") return e;
-    }
-    return std::nullopt;
-}
-
 bool shown(const HeadlessDriver& d, const std::string& picture) { return d.findPicture(picture).has_value(); }
 
 class Game662 : public testing::Test {

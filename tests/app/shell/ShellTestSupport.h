@@ -39,6 +39,30 @@ inline std::vector<engine::RecordedEvent> ofType(const std::vector<engine::Recor
     return out;
 }
 
+// The first scene change among the events.
+inline std::optional<engine::RecordedEvent> sceneChange(const std::vector<engine::RecordedEvent>& events) {
+    for (const auto& e : events) {
+        if (e.type == "scene") return e;
+    }
+    return std::nullopt;
+}
+
+// The files of the events of one type ("effect.play", "music.play"), in order.
+inline std::vector<std::string> filesOf(const std::vector<engine::RecordedEvent>& events, const std::string& type) {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (e.type == type && e.text("file")) out.push_back(*e.text("file"));
+    }
+    return out;
+}
+
+// A touch that begins at x0 and ends at x1 at the same height, moving half-way in between.
+inline void drag(engine::HeadlessDriver& driver, float x0, float x1, float y) {
+    driver.down(x0, y);
+    driver.move((x0 + x1) / 2, y);
+    driver.up(x1, y);
+}
+
 // Every node (visible or not) showing `picture`.
 inline std::vector<engine::NodeInfo> nodesShowing(const engine::HeadlessDriver& driver, const std::string& picture) {
     std::vector<engine::NodeInfo> out;

@@ -12,7 +12,8 @@ void Generator::game303() {
     }
     {
         Image img = sky(800, 480, hex(0x73C6F0), hex(0xCDEFFF));
-        cloud(img, 120, 60, 0.7f);
+        // Clouds clear of the plate at the top left, whose numbers must stay easy to read.
+        cloud(img, 250, 50, 0.7f);
         cloud(img, 660, 90, 0.8f);
         // A row of orchard trees on the horizon, then the field where the fruits lie.
         for (int i = 0; i < 9; ++i) {
@@ -28,7 +29,7 @@ void Generator::game303() {
         }
         for (int i = 0; i < 14; ++i) flower(img, rng.uniform(0, 800), rng.uniform(250, 470), 5, hex(0xFFFFFF, 0.8f));
         // A plate behind the clock and the score, whose numbers are white.
-        Shape plate = roundRect(112, 62, 150, 106, 24);
+        Shape plate = roundRect(108, 62, 162, 106, 24);
         shadow(img, plate, 0, 3, 5, pal::shadow);
         fill(img, plate, hex(0x2F4F7A, 0.72f));
         png("game303_gamebg.png", img);

@@ -195,27 +195,29 @@ void Generator::shell() {
         fill(sel2, star(20, 21, 9, 4, 5), hex(0xFFFFFF));
         png("ball_selected2.png", sel2);
     }
-    // HUD icons: clock and target.
+    // HUD icons: clock and target. The hook game centres each icon only 24 units left of the
+    // centre of its number, so the icon is drawn in the left part of a wider picture and the
+    // transparent rest lies under the number.
     {
-        Image clock(80, 80);
-        fill(clock, circle(22, 16, 9), hex(0xF25C54));
-        fill(clock, circle(58, 16, 9), hex(0xF25C54));
-        Shape face = circle(40, 44, 30);
+        Image clock(120, 80);
+        fill(clock, circle(15, 20, 7), hex(0xF25C54));
+        fill(clock, circle(45, 20, 7), hex(0xF25C54));
+        Shape face = circle(30, 44, 23);
         shadow(clock, face, 0, 3, 4, pal::shadow);
         fill(clock, face, hex(0xF25C54));
-        fill(clock, circle(40, 44, 24), hex(0xFFFFFF));
-        fill(clock, segment({40, 44}, {40, 28}, 3), pal::ink);
-        fill(clock, segment({40, 44}, {51, 50}, 3), pal::ink);
-        fill(clock, circle(40, 44, 4), hex(0xF7A031));
+        fill(clock, circle(30, 44, 18), hex(0xFFFFFF));
+        fill(clock, segment({30, 44}, {30, 32}, 3), pal::ink);
+        fill(clock, segment({30, 44}, {39, 49}, 3), pal::ink);
+        fill(clock, circle(30, 44, 3.5f), hex(0xF7A031));
         png("game_time.png", clock);
-        Image target(80, 80);
-        Shape t = circle(40, 40, 34);
+        Image target(120, 80);
+        Shape t = circle(30, 40, 25);
         shadow(target, t, 0, 3, 4, pal::shadow);
         fill(target, t, hex(0xF25C54));
-        fill(target, circle(40, 40, 26), hex(0xFFFFFF));
-        fill(target, circle(40, 40, 18), hex(0xF25C54));
-        fill(target, circle(40, 40, 10), hex(0xFFFFFF));
-        fill(target, circle(40, 40, 5), hex(0xF25C54));
+        fill(target, circle(30, 40, 19), hex(0xFFFFFF));
+        fill(target, circle(30, 40, 13), hex(0xF25C54));
+        fill(target, circle(30, 40, 7), hex(0xFFFFFF));
+        fill(target, circle(30, 40, 3.5f), hex(0xF25C54));
         png("game_target.png", target);
         Image gate(180, 80);
         glossyBody(gate, roundRect(90, 38, 168, 62, 31), pal::purple);
