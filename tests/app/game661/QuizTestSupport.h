@@ -1,0 +1,89 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/automation/HeadlessDriver.h"
+#include "engine/core/EventLog.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/StringTable.h"
+#include "util/GameUtil.h"
+
+namespace quiztest {
+
+// The files of the events of one type ("effect.play", "music.play"), in order.
+inline std::vector<std::string> files(const std::vector<engine::RecordedEvent>& events, const std::string& type) {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        if (e.type == type && e.text("file")) out.push_back(*e.text("file"));
+    return out;
+}
+
+inline std::vector<engine::RecordedEvent> sceneChanges(const std::vector<engine::RecordedEvent>& events) {
+    std::vector<engine::RecordedEvent> out;
+    for (const auto& e : events)
+        if (e.type == "scene") out.push_back(e);
+    return out;
+}
+
+inline bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+inline bool isRightSound(const std::string& file) { return startsWith(file, "game661_right"); }
+inline bool isWrongSound(const std::string& file) { return startsWith(file, "game661_wrong"); }
+
+inline engine::Vec2 centre(const engine::NodeInfo& node) { return {node.box.getMidX(), node.box.getMidY()}; }
+
+// A quiz (or the quiz chooser) run directly on the headless driver, sound on, the strings loaded.
+class QuizTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameUtil::isSoundOpen = true;
+        ASSERT_TRUE(d.ok());
+        engine::StringTable::getInstance()->loadFile("strings.plist");
+    }
+    void TearDown() override { GameUtil::isSoundOpen = true; }
+
+    // Runs `scene`; its layer is returned. The events of the build stay in the log.
+    template <typename Layer>
+    Layer* run(engine::Scene* scene) {
+        auto* layer = dynamic_cast<Layer*>(scene->getChildren().at(0));
+        d.runScene(scene);
+        return layer;
+    }
+
+    // The object pictures ("game661_obj…") of the running scene, in creation order.
+    std::vector<engine::NodeInfo> objects(bool visibleOnly = true) const {
+        std::vector<engine::NodeInfo> out;
+        for (const auto& n : d.tree())
+            if (n.picture && startsWith(*n.picture, "game661_obj") && (n.visible || !visibleOnly)) out.push_back(n);
+        return out;
+    }
+
+    // Runs frames one by one until a scene change is recorded (at most `maxFrames`); the events
+    // seen on the way are added to `seen`. Returns the number of frames run, or nullopt.
+    std::optional<int> framesUntilSceneChange(int maxFrames, std::vector<engine::RecordedEvent>* seen = nullptr) {
+        for (int i = 1; i <= maxFrames; ++i) {
+            d.frames(1);
+            auto events = d.takeEvents();
+            if (seen) seen->insert(seen->end(), events.begin(), events.end());
+            if (!sceneChanges(events).empty()) return i;
+        }
+        return std::nullopt;
+    }
+
+    // Frames until `file` is played as an effect (at most `maxFrames`): how many were run.
+    std::optional<int> framesUntilEffect(const std::string& file, int maxFrames) {
+        for (int i = 1; i <= maxFrames; ++i) {
+            d.frames(1);
+            for (const auto& f : files(d.takeEvents(), "effect.play"))
+                if (f == file) return i;
+        }
+        return std::nullopt;
+    }
+
+    engine::HeadlessDriver d;
+};
+
+} // namespace quiztest
