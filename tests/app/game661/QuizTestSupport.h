@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/automation/HeadlessDriver.h"
+#include "engine/core/Director.h"
 #include "engine/core/EventLog.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/StringTable.h"
@@ -50,7 +52,17 @@ protected:
     Layer* run(engine::Scene* scene) {
         auto* layer = dynamic_cast<Layer*>(scene->getChildren().at(0));
         d.runScene(scene);
+        startFrame = engine::Director::getInstance()->getTotalFrames();
         return layer;
+    }
+
+    // Frames run since the scene given to run() entered; a 0.1 s timer ticks on every fourth.
+    int framesSinceStart() const {
+        return static_cast<int>(engine::Director::getInstance()->getTotalFrames() - startFrame);
+    }
+    // Runs frames up to `frame` since the start.
+    void runToFrame(int frame) {
+        if (frame > framesSinceStart()) d.frames(frame - framesSinceStart());
     }
 
     // The object pictures ("game661_obj…") of the running scene, in creation order.
@@ -59,6 +71,20 @@ protected:
         for (const auto& n : d.tree())
             if (n.picture && startsWith(*n.picture, "game661_obj") && (n.visible || !visibleOnly)) out.push_back(n);
         return out;
+    }
+
+    // The first visible object picture tagged `tag`.
+    std::optional<engine::NodeInfo> objectTagged(int tag) const {
+        for (const auto& n : objects())
+            if (n.tag == tag) return n;
+        return std::nullopt;
+    }
+
+    // The question label.
+    std::optional<engine::NodeInfo> question() const {
+        for (const auto& n : d.tree())
+            if (n.type == "Label") return n;
+        return std::nullopt;
     }
 
     // Runs frames one by one until a scene change is recorded (at most `maxFrames`); the events
@@ -84,6 +110,7 @@ protected:
     }
 
     engine::HeadlessDriver d;
+    std::uint64_t startFrame = 0;
 };
 
 } // namespace quiztest
