@@ -56,6 +56,14 @@ protected:
         return layer;
     }
 
+    // After a scene change was recorded: the next scene enters with the next frame (the frames are
+    // counted from there on); then the frames of the transition run.
+    void enterNext() {
+        d.frames(1);
+        startFrame = engine::Director::getInstance()->getTotalFrames();
+        while (d.inTransition()) d.frames(1);
+    }
+
     // Frames run since the scene given to run() entered; a 0.1 s timer ticks on every fourth.
     int framesSinceStart() const {
         return static_cast<int>(engine::Director::getInstance()->getTotalFrames() - startFrame);
