@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -23,12 +22,7 @@ public:
     int range_random(int a, int b);
     void keyback();
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event*) { return board.touchBegan(this, touch); }
-    void onTouchMoved(engine::Touch*, engine::Event*) {}
-    void onTouchEnded(engine::Touch*, engine::Event*) {}
-    void onTouchCancelled(engine::Touch*, engine::Event*) {}
-
-    // The quiz's own rule for a touch away from the back corner.
+    // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
     // Every second: home once every object has vanished.
     void tick();

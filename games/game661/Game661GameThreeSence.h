@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -29,11 +28,7 @@ public:
     int range_random(int a, int b);
     void keyback();
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event*) { return board.touchBegan(this, touch); }
-    void onTouchMoved(engine::Touch*, engine::Event*) {}
-    void onTouchEnded(engine::Touch*, engine::Event*) {}
-    void onTouchCancelled(engine::Touch*, engine::Event*) {}
-
+    // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
     // Every 0.1 s.
     void tick();

@@ -11,7 +11,6 @@
 #include "games/game661/Game661GameSixSence.h"
 #include "games/game661/Game661GameThreeSence.h"
 #include "games/game661/Game661GameTwoSence.h"
-#include "shell/GateSence.h"
 
 using namespace engine;
 
@@ -73,9 +72,9 @@ void Game661GateSence::addSpriteIcon(const std::string& file, int slot, int reco
     addChooserIcon(this, iconList, file, chooserSlotPosition(kSlots, slot, winSize), scale, recordNo, winSize);
 }
 
-int Game661GateSence::getPrevPageNo() const { return curentPageNo < 2 ? pageCount : curentPageNo - 1; }
+int Game661GateSence::getPrevPageNo() const { return previousChooserPage(curentPageNo, pageCount); }
 
-int Game661GateSence::getNextPageNo() const { return curentPageNo < pageCount ? curentPageNo + 1 : 1; }
+int Game661GateSence::getNextPageNo() const { return nextChooserPage(curentPageNo, pageCount); }
 
 Scene* Game661GateSence::quizScene(int quizId) {
     switch (quizId) {
@@ -87,13 +86,6 @@ Scene* Game661GateSence::quizScene(int quizId) {
     case 6: return Game661GameSixSence::createScene(6, 1);
     default: return nullptr;
     }
-}
-
-void Game661GateSence::openPage(int page, TransitionKind kind) {
-    playClick();
-    curentPageNo = page;
-    isChaneBgMusic = false;
-    Director::getInstance()->replaceScene(createScene(curentPageNo, isChaneBgMusic), kind, 1.0f);
 }
 
 bool Game661GateSence::onTouchBegan(Touch* touch, Event*) {
@@ -112,9 +104,9 @@ void Game661GateSence::onTouchEnded(Touch* touch, Event*) {
     if (chooserHit(backBtn, point)) {
         keyback();
     } else if (chooserHit(prevBtn, point, true)) {
-        openPage(getPrevPageNo(), TransitionKind::SlideInL);
+        openChooserPage<Game661GateSence>(getPrevPageNo(), TransitionKind::SlideInL);
     } else if (chooserHit(nextBtn, point, true)) {
-        openPage(getNextPageNo(), TransitionKind::SlideInR);
+        openChooserPage<Game661GateSence>(getNextPageNo(), TransitionKind::SlideInR);
     } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
         playClick();
         if (Scene* quiz = quizScene(icon->getTag())) {
@@ -123,8 +115,4 @@ void Game661GateSence::onTouchEnded(Touch* touch, Event*) {
     }
 }
 
-void Game661GateSence::keyback() {
-    playClick();
-    const int savedItemNo = Settings::getInstance()->getInteger("savedItemNo", 1);
-    Director::getInstance()->replaceScene(GateSence::createScene(savedItemNo, true), TransitionKind::FlipX, 1.0f);
-}
+void Game661GateSence::keyback() { backToGameChooser(); }

@@ -41,9 +41,6 @@ public:
     static engine::Scene* quizScene(int quizId);
 
 private:
-    // An arrow: click, then `page` slides in through `kind`; the music plays on.
-    void openPage(int page, engine::TransitionKind kind);
-
     engine::Size winSize;
     float touchStartX = 0;
     float touchEndX = 0;

@@ -6,6 +6,7 @@
 
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 #include "engine/scene/Label.h"
@@ -41,24 +42,31 @@ public:
     void build(engine::Layer* layer, const std::string& questionKey);
     // The question's voice, if sound is on.
     void ask(const std::string& voice) const;
-    // The last building step: touches and the back key, and the quiz's timer every `interval` s.
+    // The last building step, with the layer as owner of the listeners: a touch in the back
+    // corner leaves (quiz->keyback()), any other point goes to the quiz's own rule
+    // (quiz->touchObjects(point)), every touch is claimed; the back key leaves; and the quiz's
+    // timer (quiz->tick()) runs every `interval` s.
     template <typename Quiz>
     void start(Quiz* quiz, float interval) {
-        listenToTouchesAndBackKey(quiz);
+        using namespace engine;
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this, quiz](Touch* t, Event*) {
+            const Vec2 point = t->getLocation();
+            if (hitsBackCorner(point)) {
+                quiz->keyback();
+            } else {
+                quiz->touchObjects(point);
+            }
+            return true;
+        };
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [quiz](KeyCode code, Event*) {
+            if (code == KEY_BACK) quiz->keyback();
+        };
+        auto* dispatcher = Director::getInstance()->getEventDispatcher();
+        dispatcher->addEventListenerWithSceneGraphPriority(touch, layer_);
+        dispatcher->addEventListenerWithSceneGraphPriority(keys, layer_);
         layer_->schedule([quiz](float) { quiz->tick(); }, interval, kTimerKey);
-    }
-
-    // The common part of a touch: the back corner leaves; any other point goes to the quiz's own
-    // rule. The touch is always claimed.
-    template <typename Quiz>
-    bool touchBegan(Quiz* quiz, const engine::Touch* touch) {
-        const engine::Vec2 point = touch->getLocation();
-        if (hitsBackCorner(point)) {
-            quiz->keyback();
-        } else {
-            quiz->touchObjects(point);
-        }
-        return true;
     }
 
     engine::Vec2 slotPosition(Grid grid, int slot) const;

@@ -79,19 +79,15 @@ TEST_F(QuizChooserTest, SwipeThresholdIsTwentyUnits) {
         d.takeEvents();
         drag(400 - c.dx / 2, 400 + c.dx / 2, 129.6f);
         auto events = d.takeEvents();
-        auto changes = sceneChanges(events);
         if (c.swipe) {
             EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{"ef_wrong.mp3"});
-            EXPECT_TRUE(changes.empty());
+            EXPECT_TRUE(sceneChanges(events).empty());
             d.wait(1.1);
             EXPECT_EQ(d.sceneName(), "Game661GateSence");
         } else {
             // The click, then the quiz, built at once, asks its question.
             EXPECT_EQ(files(events, "effect.play"), (std::vector<std::string>{"ef_btn.mp3", "game661_ask5.mp3"}));
-            ASSERT_EQ(changes.size(), 1u);
-            EXPECT_EQ(*changes[0].text("scene"), "Game661GameFiveSence");
-            EXPECT_EQ(*changes[0].text("transition"), "splitCols");
-            EXPECT_DOUBLE_EQ(*changes[0].number("duration"), 1.0);
+            expectOneChange(events, "Game661GameFiveSence", "splitCols", 1.0);
         }
     }
 }
@@ -109,10 +105,7 @@ TEST_F(QuizChooserTest, EachIconStartsItsQuizFromTheBeginning) {
         open();
         d.takeEvents();
         d.tap(kSlotX[quiz - 1], kSlotY[quiz - 1]);
-        auto changes = sceneChanges(d.takeEvents());
-        ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(*changes[0].text("scene"), scenes[quiz - 1]);
-        EXPECT_EQ(*changes[0].text("transition"), "splitCols");
+        expectOneChange(d.takeEvents(), scenes[quiz - 1], "splitCols", 1.0);
         d.wait(1.05);
         EXPECT_EQ(d.sceneName(), scenes[quiz - 1]);
     }
@@ -146,11 +139,7 @@ TEST_F(QuizChooserTest, BackReturnsToTheGameChooser) {
         }
         auto events = d.takeEvents();
         EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{"ef_btn.mp3"});
-        auto changes = sceneChanges(events);
-        ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(*changes[0].text("scene"), "GateSence");
-        EXPECT_EQ(*changes[0].text("transition"), "flipX");
-        EXPECT_DOUBLE_EQ(*changes[0].number("duration"), 1.0);
+        expectOneChange(events, "GateSence", "flipX", 1.0);
         d.wait(1.05);
         EXPECT_EQ(GateSence::itemNo, 5);
     }

@@ -15,50 +15,10 @@ using engine::RecordedEvent;
 
 namespace {
 
-// The n-th tick of the 0.1 s timer (every fourth frame) counted from `frame` on, a tick on
-// `frame` itself included: what a touch's own handler sets counts from the frame it runs before.
-int nthTickFrom(int frame, int n) { return ((frame + 3) / 4 + n - 1) * 4; }
-// The same for what an action sets on `frame`: the frame's tick ran before it and does not count.
-int nthTickAfter(int frame, int n) { return (frame / 4 + n) * 4; }
 
-bool anySound(const std::vector<RecordedEvent>& events) {
-    for (const auto& e : events)
-        if (e.type == "effect.play" || e.type == "music.play") return true;
-    return false;
-}
-
-void expectChange(const std::vector<RecordedEvent>& events, const std::string& scene, const char* kind,
-                  double duration) {
-    auto changes = sceneChanges(events);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(*changes[0].text("scene"), scene);
-    EXPECT_EQ(*changes[0].text("transition"), std::string(kind));
-    EXPECT_NEAR(*changes[0].number("duration"), duration, 1e-6);
-}
-
-class QuizFourToSixTest : public QuizTest {
-protected:
-    // Taps `object`; the frame the touch was handled before; the events of the tap in `events`.
-    int tapAndTell(const NodeInfo& object, std::vector<RecordedEvent>* events = nullptr) {
-        d.down(centre(object).x, centre(object).y);
-        const int frame = framesSinceStart();
-        d.up(centre(object).x, centre(object).y);
-        auto seen = d.takeEvents();
-        if (events) *events = seen;
-        return frame;
-    }
-
-    // The one right or wrong sound of a tap (sound on), or none (sound off).
-    void expectVerdict(const std::vector<RecordedEvent>& events, bool right, bool sound) {
-        auto played = files(events, "effect.play");
-        ASSERT_EQ(played.size(), sound ? 1u : 0u);
-        if (sound) EXPECT_TRUE(right ? isRightSound(played[0]) : isWrongSound(played[0])) << played[0];
-    }
-};
-
-using QuizFourTest = QuizFourToSixTest;
-using QuizFiveTest = QuizFourToSixTest;
-using QuizSixTest = QuizFourToSixTest;
+using QuizFourTest = QuizTest;
+using QuizFiveTest = QuizTest;
+using QuizSixTest = QuizTest;
 
 TEST_F(QuizFourTest, OneObjectInThreeSizesWithLargeAndSmallSlotsApart) {
     std::map<std::pair<int, int>, int> sizeInSlot;   // (slot, size tag) → boards
@@ -115,7 +75,7 @@ TEST_F(QuizFourTest, LargestThenSmallestThenHome) {
         std::vector<RecordedEvent> seen;
         ASSERT_TRUE(framesUntilSceneChange(60, &seen));
         EXPECT_EQ(framesSinceStart(), nthTickFrom(answered, 10));
-        expectChange(seen, "Game661GameFourSence", "jumpZoom", 1.2);
+        expectOneChange(seen, "Game661GameFourSence", "jumpZoom", 1.2);
         EXPECT_EQ(Game661GameFourSence::currentTypeId, 2);
         EXPECT_EQ(files(seen, "effect.play"),
                   sound ? std::vector<std::string>{"game661_ask4_2.mp3"} : std::vector<std::string>{});
@@ -129,7 +89,7 @@ TEST_F(QuizFourTest, LargestThenSmallestThenHome) {
         seen.clear();
         ASSERT_TRUE(framesUntilSceneChange(60, &seen));
         EXPECT_EQ(framesSinceStart(), nthTickFrom(answered, 10));
-        expectChange(seen, "Game661GateSence", "jumpZoom", 1.0);
+        expectOneChange(seen, "Game661GateSence", "jumpZoom", 1.0);
         d.wait(1.1);
     }
 }
@@ -206,7 +166,7 @@ TEST_F(QuizFiveTest, APairHidesTogetherAndTheSixthHideEndsIt) {
         ASSERT_TRUE(framesUntilSceneChange(60, &seen));
         // The last hide came in the frame after the touch of the last pair.
         EXPECT_EQ(framesSinceStart(), nthTickAfter(lastHide, 10));
-        expectChange(seen, "Game661GateSence", "jumpZoom", 1.0);
+        expectOneChange(seen, "Game661GateSence", "jumpZoom", 1.0);
         d.wait(1.1);
     }
 }
@@ -266,7 +226,7 @@ TEST_F(QuizSixTest, GateOneShowsThreeForFiveSecondsThenTheAnswers) {
     std::vector<RecordedEvent> seen;
     ASSERT_TRUE(framesUntilSceneChange(60, &seen));
     EXPECT_EQ(framesSinceStart(), nthTickAfter(lastFind, 10));
-    expectChange(seen, "Game661GameSixSence", "jumpZoom", 1.2);
+    expectOneChange(seen, "Game661GameSixSence", "jumpZoom", 1.2);
     EXPECT_EQ(Game661GameSixSence::currentGate, 2);
     enterNext();
     expectGroups(objects(), 2);
@@ -298,7 +258,9 @@ TEST_F(QuizSixTest, ThreeGatesOfThreeFourAndFiveThenHome) {
         EXPECT_EQ(*changes[1].text("scene"), "Game661GameSixSence");
         EXPECT_EQ(*changes[2].text("scene"), "Game661GateSence");
         EXPECT_EQ(*changes[2].text("transition"), "jumpZoom");
-        if (!sound) EXPECT_FALSE(anySound(all));
+        if (!sound) {
+            EXPECT_FALSE(anySound(all));
+        }
         d.wait(1.1);
         EXPECT_EQ(d.sceneName(), "Game661GateSence");
     }

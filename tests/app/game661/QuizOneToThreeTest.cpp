@@ -20,25 +20,6 @@ namespace {
 constexpr float kTenX[] = {160, 280, 400, 520, 640, 160, 280, 400, 520, 640};
 constexpr float kTenY[] = {240, 240, 240, 240, 240, 120, 120, 120, 120, 120};
 
-// The frame of the n-th tick of a `period`-frame timer counted after `frame` (a tick on `frame`
-// itself ran before the frame's actions and does not count).
-int nthTickAfter(int frame, int n, int period = 4) { return (frame / period + n) * period; }
-
-bool anySound(const std::vector<RecordedEvent>& events) {
-    for (const auto& e : events)
-        if (e.type == "effect.play" || e.type == "music.play") return true;
-    return false;
-}
-
-void expectChange(const std::vector<RecordedEvent>& events, const std::string& scene, const char* kind,
-                  double duration) {
-    auto changes = sceneChanges(events);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(*changes[0].text("scene"), scene);
-    EXPECT_EQ(*changes[0].text("transition"), std::string(kind));
-    EXPECT_NEAR(*changes[0].number("duration"), duration, 1e-6);
-}
-
 using QuizOneTest = QuizTest;
 using QuizTwoTest = QuizTest;
 using QuizThreeTest = QuizTest;
@@ -81,7 +62,7 @@ TEST_F(QuizOneTest, EveryObjectTappedAwayThenHomeOnTheNextSecond) {
         EXPECT_EQ(home % 40, 0) << "on the one-second timer";
         EXPECT_GT(home, vanished);
         EXPECT_LE(home - vanished, 40);
-        expectChange(seen, "Game661GateSence", "jumpZoom", 1.0);
+        expectOneChange(seen, "Game661GateSence", "jumpZoom", 1.0);
         if (sound) {
             ASSERT_GE(seen.size(), 2u);
             EXPECT_TRUE(isRightSound(*seen[0].text("file")));   // with no stop of the effects before it
@@ -141,7 +122,7 @@ TEST_F(QuizTwoTest, TheNameOnTick14AndTheNextObject15TicksAfterTheRightTap) {
     std::vector<RecordedEvent> seen;
     ASSERT_TRUE(framesUntilSceneChange(100, &seen));
     EXPECT_EQ(framesSinceStart(), 120) << "tick 30: 15 ticks counted from tick 16";
-    expectChange(seen, "Game661GameTwoSence", "jumpZoom", 1.2);
+    expectOneChange(seen, "Game661GameTwoSence", "jumpZoom", 1.2);
     EXPECT_EQ(Game661GameTwoSence::currentObjId, 4);
 }
 
@@ -156,7 +137,7 @@ TEST_F(QuizTwoTest, ARightTapBeforeTheNameStillCountsAndTheNameIsSaidAllTheSame)
     ASSERT_TRUE(framesUntilSceneChange(100, &seen));
     // Ticks 1..13 and 15..16: tick 14 only says the name.
     EXPECT_EQ(framesSinceStart(), 64);
-    expectChange(seen, "Game661GameTwoSence", "jumpZoom", 1.2);
+    expectOneChange(seen, "Game661GameTwoSence", "jumpZoom", 1.2);
 }
 
 TEST_F(QuizTwoTest, AsksForEachObjectInTurnThenGoesHome) {
@@ -182,16 +163,18 @@ TEST_F(QuizTwoTest, AsksForEachObjectInTurnThenGoesHome) {
             std::vector<RecordedEvent> seen = d.takeEvents();
             ASSERT_TRUE(framesUntilSceneChange(100, &seen));
             if (asked < 10) {
-                expectChange(seen, "Game661GameTwoSence", "jumpZoom", 1.2);
+                expectOneChange(seen, "Game661GameTwoSence", "jumpZoom", 1.2);
             } else {
-                expectChange(seen, "Game661GateSence", "jumpZoom", 1.0);
+                expectOneChange(seen, "Game661GateSence", "jumpZoom", 1.0);
             }
             all.insert(all.end(), seen.begin(), seen.end());
         }
         // One change per question, none more while the chooser comes in.
         EXPECT_FALSE(framesUntilSceneChange(60, &all));
         EXPECT_EQ(d.sceneName(), "Game661GateSence");
-        if (!sound) EXPECT_FALSE(anySound(all));
+        if (!sound) {
+            EXPECT_FALSE(anySound(all));
+        }
     }
 }
 
@@ -229,14 +212,12 @@ TEST_F(QuizThreeTest, DrawsWithoutTheTargetPutItIntoSlot27) {
 
     // The one copy found ends the question: 5 ticks later the next object.
     runToFrame(80);
-    d.down(720, 76.8f);
-    const int found = framesSinceStart();
-    d.up(720, 76.8f);
+    std::vector<RecordedEvent> seen;
+    const int found = tapAndTell(board[26], &seen);
     EXPECT_FALSE(objectTagged(target));
-    std::vector<RecordedEvent> seen = d.takeEvents();
     ASSERT_TRUE(framesUntilSceneChange(40, &seen));
     EXPECT_EQ(framesSinceStart(), nthTickAfter(found, 5));
-    expectChange(seen, "Game661GameThreeSence", "jumpZoom", 1.2);
+    expectOneChange(seen, "Game661GameThreeSence", "jumpZoom", 1.2);
     EXPECT_EQ(Game661GameThreeSence::currentObjId, 5);
 }
 
@@ -263,24 +244,19 @@ TEST_F(QuizThreeTest, EveryCopyMustBeFoundAndWrongPicturesStay) {
 
         NodeInfo wrong = objects()[0].tag == target ? objects()[1] : objects()[0];
         for (int again = 0; again < 2; ++again) {
-            d.tapNode(wrong);
-            auto played = files(d.takeEvents(), "effect.play");
-            EXPECT_EQ(played.size(), sound ? 1u : 0u);
-            if (sound) EXPECT_TRUE(isWrongSound(played[0]));
+            std::vector<RecordedEvent> events;
+            tapAndTell(wrong, &events);
+            expectVerdict(events, false, sound);
             EXPECT_EQ(objects().size(), 27u) << "a wrong picture stays";
         }
 
         int found = 0;
         std::vector<RecordedEvent> seen;
         for (std::size_t i = 0; i < copies.size(); ++i) {
-            d.down(centre(copies[i]).x, centre(copies[i]).y);
-            found = framesSinceStart();
-            d.up(centre(copies[i]).x, centre(copies[i]).y);
-            auto events = d.takeEvents();
+            std::vector<RecordedEvent> events;
+            found = tapAndTell(copies[i], &events);
             EXPECT_EQ(objects().size(), 27u - (i + 1)) << "each found copy vanishes";
-            auto played = files(events, "effect.play");
-            EXPECT_EQ(played.size(), sound ? 1u : 0u);
-            if (sound) EXPECT_TRUE(isRightSound(played[0]));
+            expectVerdict(events, true, sound);
             if (i + 1 < copies.size()) {
                 d.frames(30);
                 EXPECT_TRUE(sceneChanges(d.takeEvents()).empty()) << "copies are left";
@@ -290,7 +266,7 @@ TEST_F(QuizThreeTest, EveryCopyMustBeFoundAndWrongPicturesStay) {
         }
         ASSERT_TRUE(framesUntilSceneChange(40, &seen));
         EXPECT_EQ(framesSinceStart(), nthTickAfter(found, 5));
-        expectChange(seen, "Game661GateSence", "jumpZoom", 1.0);
+        expectOneChange(seen, "Game661GateSence", "jumpZoom", 1.0);
     }
 }
 

@@ -127,11 +127,7 @@ TEST_F(QuizScaffoldTest, BackFromAnyQuizOpensTheChooserThroughFadeDown) {
         }
         auto events = d.takeEvents();
         EXPECT_EQ(files(events, "effect.play"), std::vector<std::string>{"ef_btn.mp3"});
-        auto changes = sceneChanges(events);
-        ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(*changes[0].text("scene"), "Game661GateSence");
-        EXPECT_EQ(*changes[0].text("transition"), "fadeDown");
-        EXPECT_DOUBLE_EQ(*changes[0].number("duration"), 1.0);
+        expectOneChange(events, "Game661GateSence", "fadeDown", 1.0);
         EXPECT_EQ(Game661GateSence::curentPageNo, 1);
         EXPECT_TRUE(Game661GateSence::isChaneBgMusic);
         d.wait(1.05);

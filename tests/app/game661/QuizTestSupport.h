@@ -35,6 +35,30 @@ inline bool startsWith(const std::string& s, const std::string& prefix) { return
 inline bool isRightSound(const std::string& file) { return startsWith(file, "game661_right"); }
 inline bool isWrongSound(const std::string& file) { return startsWith(file, "game661_wrong"); }
 
+// Whether any music or effect was started.
+inline bool anySound(const std::vector<engine::RecordedEvent>& events) {
+    for (const auto& e : events)
+        if (e.type == "effect.play" || e.type == "music.play") return true;
+    return false;
+}
+
+// Exactly one scene change among `events`, to `scene` through `kind` over `duration` seconds.
+inline void expectOneChange(const std::vector<engine::RecordedEvent>& events, const std::string& scene,
+                            const std::string& kind, double duration) {
+    auto changes = sceneChanges(events);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(*changes[0].text("scene"), scene);
+    EXPECT_EQ(*changes[0].text("transition"), kind);
+    EXPECT_NEAR(*changes[0].number("duration"), duration, 1e-6);
+}
+
+// Frames of the 0.1 s timer (it ticks on every fourth frame since the scene entered):
+// the n-th tick counted from `frame` on, a tick on `frame` itself included — what a touch's own
+// handler sets counts from the frame the touch was handled before;
+inline int nthTickFrom(int frame, int n) { return ((frame + 3) / 4 + n - 1) * 4; }
+// the n-th tick after `frame` — what an action sets on `frame` comes after that frame's tick.
+inline int nthTickAfter(int frame, int n, int period = 4) { return (frame / period + n) * period; }
+
 inline engine::Vec2 centre(const engine::NodeInfo& node) { return {node.box.getMidX(), node.box.getMidY()}; }
 
 // A quiz (or the quiz chooser) run directly on the headless driver, sound on, the strings loaded.
@@ -93,6 +117,26 @@ protected:
         for (const auto& n : d.tree())
             if (n.type == "Label") return n;
         return std::nullopt;
+    }
+
+    // Taps `object` and returns the frame (since the start) the touch was handled before; the
+    // events of the tap go to `events`.
+    int tapAndTell(const engine::NodeInfo& object, std::vector<engine::RecordedEvent>* events = nullptr) {
+        d.down(centre(object).x, centre(object).y);
+        const int frame = framesSinceStart();
+        d.up(centre(object).x, centre(object).y);
+        auto seen = d.takeEvents();
+        if (events) *events = seen;
+        return frame;
+    }
+
+    // The one right or wrong sound of a tap with the sound on; none with it off.
+    static void expectVerdict(const std::vector<engine::RecordedEvent>& events, bool right, bool sound) {
+        auto played = files(events, "effect.play");
+        ASSERT_EQ(played.size(), sound ? 1u : 0u);
+        if (sound) {
+            EXPECT_TRUE(right ? isRightSound(played[0]) : isWrongSound(played[0])) << played[0];
+        }
     }
 
     // Runs frames one by one until a scene change is recorded (at most `maxFrames`); the events
