@@ -89,7 +89,7 @@ public:
     // The tap pulse: back to window scale 1, then 1.2 over 0.05 s and back.
     void pulse(engine::Node* picture) const;
 
-    engine::Label* questionLabel() const { return question_; }
+    // The question label shows the text of `questionKey` from now on.
     void setQuestion(const std::string& questionKey);
 
     // The ways out. Only the first one asked for in a scene happens: the old scene's timer keeps
@@ -107,7 +107,6 @@ public:
         engine::Director::getInstance()->replaceScene(sceneWith(Quiz::create()), engine::TransitionKind::JumpZoom,
                                                       1.2f);
     }
-    bool isLeaving() const { return leaving_; }
 
 private:
     static constexpr const char* kTimerKey = "game661.tick";
