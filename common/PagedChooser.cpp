@@ -3,6 +3,8 @@
 #include "app/SceneSupport.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/Settings.h"
+#include "shell/GateSence.h"
 
 using namespace engine;
 
@@ -58,4 +60,11 @@ Sprite* firstChooserIconAt(const std::vector<Sprite*>& icons, const Vec2& point)
         if (chooserHit(icon, point)) return icon;
     }
     return nullptr;
+}
+
+void backToGameChooser() {
+    playClick();
+    const int savedItemNo = engine::Settings::getInstance()->getInteger("savedItemNo", 1);
+    engine::Director::getInstance()->replaceScene(GateSence::createScene(savedItemNo, true),
+                                                  engine::TransitionKind::FlipX, 1.0f);
 }

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneSupport.h"
+#include "engine/core/Director.h"
 #include "engine/core/Types.h"
+#include "engine/scene/Transition.h"
 
 namespace engine {
 class Node;
@@ -47,3 +50,22 @@ bool chooserHit(const engine::Node* node, const engine::Vec2& point, bool visibl
 
 // The first icon in list order whose bounding box holds `point`, or nullptr.
 engine::Sprite* firstChooserIconAt(const std::vector<engine::Sprite*>& icons, const engine::Vec2& point);
+
+// The page before `current`, wrapping from the first page to the last (`pageCount`).
+inline int previousChooserPage(int current, int pageCount) { return current < 2 ? pageCount : current - 1; }
+// The page after `current`, wrapping from the last page to the first.
+inline int nextChooserPage(int current, int pageCount) { return current < pageCount ? current + 1 : 1; }
+
+// A page change of chooser class `Chooser`: the click, then a new chooser on `page` comes in through
+// `kind` over 1 s, its music left playing (the class's isChaneBgMusic is cleared).
+template <typename Chooser>
+void openChooserPage(int page, engine::TransitionKind kind) {
+    playClick();
+    Chooser::curentPageNo = page;
+    Chooser::isChaneBgMusic = false;
+    engine::Director::getInstance()->replaceScene(Chooser::createScene(page, false), kind, 1.0f);
+}
+
+// A chooser's back action: the click, then the game chooser centred on "savedItemNo" through a
+// horizontal flip of 1 s.
+void backToGameChooser();

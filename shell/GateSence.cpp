@@ -13,6 +13,7 @@
 #include "games/game515/Game515GateSence.h"
 #include "games/game583/Game583GateSence.h"
 #include "games/game619/Game619GameSence.h"
+#include "games/game661/Game661GateSence.h"
 #include "games/game662/Game662GameSence.h"
 #include "shell/LoadingSence.h"
 #include "shell/MenuSence.h"
@@ -38,6 +39,7 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     case 2: return [] { return Game515GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game515", 1), true); };
     case 3: return [] { return Game619GameSence::createScene(Settings::getInstance()->getInteger("itemId_game619", 1), false); };
     case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
+    case 5: return [] { return Game661GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game661", 1), true); };
     case 6: return [] { return Game303GateSence::createScene(hookGamePage(Settings::getInstance()->getInteger("finishGateId_game303", 0)), true); };
     default: return {};   // no game behind this entry in this build
     }

@@ -8,7 +8,6 @@
 #include "engine/core/Director.h"
 #include "engine/services/Settings.h"
 #include "games/game515/GameSence515.h"
-#include "shell/GateSence.h"
 #include "util/GameUtil.h"
 
 using namespace engine;
@@ -84,16 +83,9 @@ void Game515GateSence::addPageIcon(int currentPage, int count) {
     }
 }
 
-int Game515GateSence::getPrevPageNo() const { return curentPageNo < 2 ? pageCount : curentPageNo - 1; }
+int Game515GateSence::getPrevPageNo() const { return previousChooserPage(curentPageNo, pageCount); }
 
-int Game515GateSence::getNextPageNo() const { return curentPageNo < pageCount ? curentPageNo + 1 : 1; }
-
-void Game515GateSence::openPage(int page, TransitionKind kind) {
-    playClick();
-    curentPageNo = page;
-    isChaneBgMusic = false;
-    Director::getInstance()->replaceScene(createScene(curentPageNo, isChaneBgMusic), kind, 1.0f);
-}
+int Game515GateSence::getNextPageNo() const { return nextChooserPage(curentPageNo, pageCount); }
 
 bool Game515GateSence::onTouchBegan(Touch* touch, Event*) {
     touchStartX = touch->getLocation().x;
@@ -104,17 +96,21 @@ void Game515GateSence::onTouchEnded(Touch* touch, Event*) {
     const Vec2 point = touch->getLocation();
     touchEndX = point.x;
     switch (chooserGesture(touchStartX, touchEndX, winSize)) {
-    case ChooserGesture::SwipeRight: openPage(getPrevPageNo(), TransitionKind::SlideInL); return;
-    case ChooserGesture::SwipeLeft: openPage(getNextPageNo(), TransitionKind::SlideInR); return;
+    case ChooserGesture::SwipeRight:
+        openChooserPage<Game515GateSence>(getPrevPageNo(), TransitionKind::SlideInL);
+        return;
+    case ChooserGesture::SwipeLeft:
+        openChooserPage<Game515GateSence>(getNextPageNo(), TransitionKind::SlideInR);
+        return;
     case ChooserGesture::Tap: break;
     }
 
     if (chooserHit(backBtn, point)) {
         keyback();
     } else if (chooserHit(prevBtn, point)) {
-        openPage(getPrevPageNo(), TransitionKind::SlideInL);
+        openChooserPage<Game515GateSence>(getPrevPageNo(), TransitionKind::SlideInL);
     } else if (chooserHit(nextBtn, point)) {
-        openPage(getNextPageNo(), TransitionKind::SlideInR);
+        openChooserPage<Game515GateSence>(getNextPageNo(), TransitionKind::SlideInR);
     } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
         playClick();
         Director::getInstance()->replaceScene(GameSence515::createScene(icon->getTag()), TransitionKind::SplitCols,
@@ -122,8 +118,4 @@ void Game515GateSence::onTouchEnded(Touch* touch, Event*) {
     }
 }
 
-void Game515GateSence::keyback() {
-    playClick();
-    const int savedItemNo = Settings::getInstance()->getInteger("savedItemNo", 1);
-    Director::getInstance()->replaceScene(GateSence::createScene(savedItemNo, true), TransitionKind::FlipX, 1.0f);
-}
+void Game515GateSence::keyback() { backToGameChooser(); }

@@ -40,9 +40,6 @@ public:
     void onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 private:
-    // Arrows and swipes: click, then `page` slides in through `kind`; the music plays on.
-    void openPage(int page, engine::TransitionKind kind);
-
     engine::Size winSize;
     float touchStartX = 0;
     float touchEndX = 0;
