@@ -9,6 +9,7 @@
 #include "engine/services/StringTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "games/game410/Game410GateSence.h"
 #include "games/game515/Game515GateSence.h"
 #include "games/game583/Game583GateSence.h"
 #include "games/game619/Game619GameSence.h"
@@ -37,6 +38,7 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     case 2: return [] { return Game515GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game515", 1), true); };
     case 3: return [] { return Game619GameSence::createScene(Settings::getInstance()->getInteger("itemId_game619", 1), false); };
     case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
+    case 7: return [] { return Game410GateSence::createScene(Settings::getInstance()->getInteger("itemId_game410", 1)); };
     default: return {};   // no game behind this entry in this build
     }
 }

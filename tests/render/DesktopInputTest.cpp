@@ -192,3 +192,37 @@ TEST(DesktopInput, WhileEditingKeysAndTextGoToTheEditBox) {
     feed.editing = true;
     EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_ESCAPE)).at(0).key, KEY_BACK);
 }
+
+TEST(DesktopInput, ArrowKeysAndSpaceArriveAsGameKeysOncePerPress) {
+    Feed feed;
+    const std::pair<SDL_Keycode, KeyCode> keys[] = {{SDLK_LEFT, KEY_LEFT_ARROW}, {SDLK_RIGHT, KEY_RIGHT_ARROW},
+                                                   {SDLK_UP, KEY_UP_ARROW},     {SDLK_DOWN, KEY_DOWN_ARROW},
+                                                   {SDLK_SPACE, KEY_SPACE}};
+    for (const auto& [sym, code] : keys) {
+        auto down = feed(key(SDL_KEYDOWN, sym));
+        ASSERT_EQ(down.size(), 1u);
+        EXPECT_EQ(down[0].kind, Kind::KeyPressed);
+        EXPECT_EQ(down[0].key, code);
+        EXPECT_TRUE(feed(key(SDL_KEYDOWN, sym, true)).empty());   // auto-repeat
+        auto up = feed(key(SDL_KEYUP, sym));
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(up[0].kind, Kind::KeyReleased);
+        EXPECT_EQ(up[0].key, code);
+        EXPECT_TRUE(feed(key(SDL_KEYUP, sym)).empty());   // a release without its press
+    }
+
+    // While an edit box has focus they are not game keys; one released after editing ended
+    // was never pressed.
+    feed.editing = true;
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_SPACE)).empty());
+    feed.editing = false;
+    EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_SPACE)).empty());
+
+    // A key held when the window loses focus is released then, not left walking.
+    feed(key(SDL_KEYDOWN, SDLK_RIGHT));
+    auto lost = feed(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].kind, Kind::KeyReleased);
+    EXPECT_EQ(lost[0].key, KEY_RIGHT_ARROW);
+    EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_RIGHT)).empty());
+}
