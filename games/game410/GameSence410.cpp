@@ -1,6 +1,7 @@
 #include "games/game410/GameSence410.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
@@ -338,11 +339,23 @@ void GameSence410::BeginContact(b2Contact* contact) {
     b2Fixture* tile = game410::isGroundGid(static_cast<unsigned>(a->GetFilterData().groupIndex)) ? a
                       : game410::isGroundGid(static_cast<unsigned>(b->GetFilterData().groupIndex)) ? b
                                                                                                     : nullptr;
-    if (!tile || contact->GetManifold()->pointCount < 1) return;
+    if (!tile || contact->GetManifold()->pointCount < 1 || isCovered(tile->GetBody())) return;
     const float top = tile->GetBody()->GetPosition().y + kTopOfTile * win_.height / 480;
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
     if (manifold.points[0].y >= top) onGround_ = true;
+}
+
+bool GameSence410::isCovered(const b2Body* tile) const {
+    const TmxLayer* blocks = map_ ? map_->getLayer("blocks") : nullptr;
+    if (!blocks) return false;
+    // The cell of the tile from its centre (design pixels), row 0 at the top.
+    const float pixels = static_cast<float>(game410::kTilePixels);
+    const b2Vec2 centre = tile->GetPosition();
+    const int column = static_cast<int>(std::floor(centre.x * kPixelsPerMetre * 800 / win_.width / pixels));
+    const int fromBottom = static_cast<int>(std::floor(centre.y * kPixelsPerMetre * 480 / win_.height / pixels));
+    const int row = rows_ - 1 - fromBottom;
+    return row >= 1 && game410::isGroundGid(blocks->getTileGIDAt(column, row - 1));
 }
 
 // --- controls -------------------------------------------------------------------------------

@@ -71,7 +71,8 @@ public:
     // The camera: keeps `heroPosition` (layer coordinates) in the middle of the screen inside
     // the world, and keeps the fixed pieces still.
     void setSceneScrollPosition(const engine::Vec2& heroPosition);
-    // Landing on the top of a ground tile lets the hero jump again.
+    // Landing on the top of a ground tile lets the hero jump again: the contact's first point lies
+    // on the tile's top (at least 0.45 of its height above its centre) and no tile covers it.
     void BeginContact(b2Contact* contact) override;
 
     // --- the fruit card, the slots and the result --------------------------------------------
@@ -146,6 +147,10 @@ private:
     engine::Sprite* addCellSprite(const std::string& file, float x, float y, float w, float h);
     engine::Vec2 cellCentre(float x, float y, float w, float h) const;
     static b2Vec2 toMetres(const engine::Vec2& p) { return {p.x / kPixelsPerMetre, p.y / kPixelsPerMetre}; }
+
+    // Whether a ground tile lies directly on top of this one: its top face is then inside the
+    // ground, and a contact at its upper corner is the side of a wall, not a landing.
+    bool isCovered(const b2Body* tile) const;
 
     // The controls, one path for the buttons and the keys.
     bool controlsRespond() const { return ready_ && !paused_ && !cardOpen_; }
