@@ -269,7 +269,8 @@ void GameSence410::update4Physics(float) {
         auto* sprite = reinterpret_cast<Sprite*>(body->GetUserData().pointer);
         const b2Vec2 p = body->GetPosition();
         sprite->setPosition(p.x * kPixelsPerMetre, p.y * kPixelsPerMetre);
-        sprite->setRotation(-(body->GetAngle() * kRadiansToDegrees));
+        const float degrees = -(body->GetAngle() * kRadiansToDegrees);
+        if (degrees != sprite->getRotation()) sprite->setRotation(degrees);
     }
     if (!heroBody_) return;
 
