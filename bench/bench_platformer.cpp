@@ -18,7 +18,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/core/Ref.h"
@@ -151,8 +150,11 @@ void BM_EmptySceneFrame(benchmark::State& state) {
     framesOf(state, "empty", nullptr);
 }
 
+std::map<bool, double> buildMs;   // pictures to load → mean build time
+
 void BM_BuildLevel(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Director::getInstance()->replaceScene(Scene::create());
@@ -160,7 +162,9 @@ void BM_BuildLevel(benchmark::State& state) {
         AutoreleasePool::getInstance()->clear();
         if (cold) TextureCache::getInstance()->removeAllTextures();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         Scene* scene = GameSence410::createScene(largestLevel, false);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(scene);
         state.PauseTiming();
         scene->retain();
@@ -169,24 +173,13 @@ void BM_BuildLevel(benchmark::State& state) {
         scene->release();
         state.ResumeTiming();
     }
+    buildMs[cold] = state.iterations() ? total / static_cast<double>(state.iterations()) : -1;
 }
 
 BENCHMARK(BM_PhysicsStep)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelFrame)->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptySceneFrame)->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLevel)->Arg(1)->Arg(0)->Iterations(30)->Unit(benchmark::kMillisecond);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal.
-    CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -215,15 +208,8 @@ int main(int argc, char** argv) {
     }
     Director::getInstance()->runWithScene(Scene::create());
 
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
 
-    // The time of the run whose name starts with `name` ("BM_BuildLevel/1" for "BM_BuildLevel/1/iterations:30").
-    auto time = [&](const std::string& name) {
-        for (const auto& [run, t] : reporter.times)
-            if (run.rfind(name + "/", 0) == 0 || run == name) return t;
-        return -1.0;
-    };
     std::printf("\nFigures (level %d, %d ground tiles)\n", largestLevel, most);
     std::printf("  scene physics step / bare world step: %.3f   (goal <= 1.05; %.2f us against %.2f us)\n", stepRatio,
                 sceneStepUs, bareStepUs);
@@ -233,7 +219,7 @@ int main(int argc, char** argv) {
                 level.first, level.second, empty.first, empty.second,
                 empty.first > 0 ? level.first / empty.first : -1.0);
     std::printf("  building the level: %.2f ms with its pictures to load, %.2f ms with them cached   (goal <= 50 ms)\n",
-                time("BM_BuildLevel/1"), time("BM_BuildLevel/0"));
+                buildMs.count(true) ? buildMs[true] : -1.0, buildMs.count(false) ? buildMs[false] : -1.0);
     benchmark::Shutdown();
     return 0;
 }
