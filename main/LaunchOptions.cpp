@@ -128,7 +128,7 @@ std::string LaunchOptions::usage() {
            "  --docs-host URL     host of the privacy policy and user agreement pages\n"
            "  --headless          no window, no sound device (needs --control)\n"
            "  --control           read commands on stdin: tap X Y, down/move/up/cancel X Y,\n"
-           "                      key back, key N, text STRING, wait S, frames N, scene, tree,\n"
-           "                      settings, set KEY VALUE, shot FILE, quit\n"
+           "                      key back, key N, keydown N, keyup N, text STRING, wait S,\n"
+           "                      frames N, scene, tree, settings, set KEY VALUE, shot FILE, quit\n"
            "  --help              this text\n";
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "games/game303/Game303GateSence.h"
+#include "games/game410/Game410GateSence.h"
 #include "games/game515/Game515GateSence.h"
 #include "games/game583/Game583GateSence.h"
 #include "games/game619/Game619GameSence.h"
@@ -41,6 +42,7 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
     case 5: return [] { return Game661GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game661", 1), true); };
     case 6: return [] { return Game303GateSence::createScene(hookGamePage(Settings::getInstance()->getInteger("finishGateId_game303", 0)), true); };
+    case 7: return [] { return Game410GateSence::createScene(Settings::getInstance()->getInteger("itemId_game410", 1)); };
     default: return {};   // no game behind this entry in this build
     }
 }

@@ -28,6 +28,9 @@ TEST(ControlCommand, ParsesEveryCommand) {
         {"cancel 7 8", Kind::Cancel, 7, 8, 0, 0, ""},
         {"key back", Kind::Key, 0, 0, 6, 0, ""},
         {"key 27", Kind::Key, 0, 0, 27, 0, ""},
+        {"keydown 39", Kind::KeyDown, 0, 0, 39, 0, ""},
+        {"keyup 39", Kind::KeyUp, 0, 0, 39, 0, ""},
+        {"keyup back", Kind::KeyUp, 0, 0, 6, 0, ""},
         {"text hello world", Kind::Text, 0, 0, 0, 0, "hello world"},
         {"text  two spaces kept ", Kind::Text, 0, 0, 0, 0, " two spaces kept "},
         {"text 苹果 apple\r", Kind::Text, 0, 0, 0, 0, "苹果 apple"},
@@ -59,6 +62,7 @@ TEST(ControlCommand, RefusesMalformedLines) {
     const char* lines[] = {
         "", "   ", "\r", "TAP 1 1", "bogus", "tap", "tap 1", "tap 1 2 3", "tap x 2", "tap 1e 2", "tap nan 1",
         "tap inf 1", "tap -1 10", "tap 801 10", "tap 10 480.5", "key", "key home", "key -1", "key 1 2", "key 1.5",
+        "keydown", "keydown -3", "keyup left", "keyup 1 2",
         "text", "text ", "wait", "wait -0.1", "wait 3601", "wait soon", "frames", "frames -1", "frames 2.5",
         "frames 144001", "frames 99999999999", "set", "set k", "set k 1.5", "set k 99999999999", "set k 1 2",
         "shot", "shot   ", "scene now", "tree 1", "settings all", "quit now",
@@ -78,7 +82,7 @@ TEST(ControlCommand, OnlyLookingCommandsAreQueries) {
         std::string error;
         EXPECT_TRUE(ControlCommand::parse(line, error)->isQuery()) << line;
     }
-    for (const char* line : {"tap 1 1", "down 1 1", "move 1 1", "up 1 1", "cancel 1 1", "key back", "text a",
+    for (const char* line : {"tap 1 1", "down 1 1", "move 1 1", "up 1 1", "cancel 1 1", "key back", "keydown 32", "keyup 32", "text a",
                              "wait 1", "frames 1", "set a 1"}) {
         std::string error;
         EXPECT_FALSE(ControlCommand::parse(line, error)->isQuery()) << line;

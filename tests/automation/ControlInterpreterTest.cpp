@@ -2,9 +2,12 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/automation/HeadlessDriver.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EditBox.h"
@@ -98,4 +101,27 @@ TEST(ControlInterpreter, RepliesAreValidUtf8WhateverTheInput) {
     EXPECT_EQ(control.execute("bogus\xC0\xAF\xED\xA0\x80"),
               "{\"ok\":false,\"error\":\"unknown command \\\"bogus" + fffd + fffd + fffd + fffd + fffd +
                   "\\\"\",\"events\":[]}");
+}
+
+// keydown and keyup press and release a key separately, with a frame after each; key does both.
+TEST(ControlInterpreter, KeysCanBeHeldBetweenCommands) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.ok());
+    auto* layer = Layer::create();
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    driver.runScene(scene);
+    std::vector<std::string> heard;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode code, Event*) { heard.push_back("down " + std::to_string(code)); };
+    keys->onKeyReleased = [&](KeyCode code, Event*) { heard.push_back("up " + std::to_string(code)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+    ControlInterpreter control(driver);
+
+    EXPECT_EQ(control.execute("keydown 39"), R"({"ok":true,"events":[]})");
+    EXPECT_EQ(heard, std::vector<std::string>{"down 39"});
+    control.execute("wait 0.5");
+    EXPECT_EQ(control.execute("keyup 39"), R"({"ok":true,"events":[]})");
+    control.execute("key 32");
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 39", "up 39", "down 32", "up 32"}));
 }

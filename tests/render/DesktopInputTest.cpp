@@ -69,6 +69,20 @@ struct Feed {
     }
 };
 
+// One press (its auto-repeat dropped) and one release of `sym`, delivered as `code`.
+void expectOnePressAndRelease(Feed& feed, SDL_Keycode sym, KeyCode code) {
+    SCOPED_TRACE(sym);
+    auto down = feed(key(SDL_KEYDOWN, sym));
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].kind, Kind::KeyPressed);
+    EXPECT_EQ(down[0].key, code);
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, sym, true)).empty());   // auto-repeat
+    auto up = feed(key(SDL_KEYUP, sym));
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].kind, Kind::KeyReleased);
+    EXPECT_EQ(up[0].key, code);
+}
+
 } // namespace
 
 TEST(DesktopInput, WindowPointsStretchOntoTheSceneWithYUp) {
@@ -149,17 +163,7 @@ TEST(DesktopInput, LosingFocusOrMinimisingCancelsTouchesThatAreDown) {
 
 TEST(DesktopInput, EscapeAndBackspaceAreTheBackKeyOutsideTextEditing) {
     Feed feed;
-    for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_BACKSPACE}) {
-        auto down = feed(key(SDL_KEYDOWN, sym));
-        ASSERT_EQ(down.size(), 1u);
-        EXPECT_EQ(down[0].kind, Kind::KeyPressed);
-        EXPECT_EQ(down[0].key, KEY_BACK);
-        EXPECT_TRUE(feed(key(SDL_KEYDOWN, sym, true)).empty());   // auto-repeat
-        auto up = feed(key(SDL_KEYUP, sym));
-        ASSERT_EQ(up.size(), 1u);
-        EXPECT_EQ(up[0].kind, Kind::KeyReleased);
-        EXPECT_EQ(up[0].key, KEY_BACK);
-    }
+    for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_BACKSPACE}) expectOnePressAndRelease(feed, sym, KEY_BACK);
     EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_a)).empty());
     auto f11 = feed(key(SDL_KEYDOWN, SDLK_F11));
     ASSERT_EQ(f11.size(), 1u);
@@ -191,4 +195,30 @@ TEST(DesktopInput, WhileEditingKeysAndTextGoToTheEditBox) {
     // Escape stays the back key while editing.
     feed.editing = true;
     EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_ESCAPE)).at(0).key, KEY_BACK);
+}
+
+TEST(DesktopInput, ArrowKeysAndSpaceArriveAsGameKeysOncePerPress) {
+    Feed feed;
+    const std::pair<SDL_Keycode, KeyCode> keys[] = {{SDLK_LEFT, KEY_LEFT_ARROW}, {SDLK_RIGHT, KEY_RIGHT_ARROW},
+                                                   {SDLK_UP, KEY_UP_ARROW},     {SDLK_DOWN, KEY_DOWN_ARROW},
+                                                   {SDLK_SPACE, KEY_SPACE}};
+    for (const auto& [sym, code] : keys) {
+        expectOnePressAndRelease(feed, sym, code);
+        EXPECT_TRUE(feed(key(SDL_KEYUP, sym)).empty());   // a release without its press
+    }
+
+    // While an edit box has focus they are not game keys; one released after editing ended
+    // was never pressed.
+    feed.editing = true;
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_SPACE)).empty());
+    feed.editing = false;
+    EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_SPACE)).empty());
+
+    // A key held when the window loses focus is released then, not left walking.
+    feed(key(SDL_KEYDOWN, SDLK_RIGHT));
+    auto lost = feed(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].kind, Kind::KeyReleased);
+    EXPECT_EQ(lost[0].key, KEY_RIGHT_ARROW);
+    EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_RIGHT)).empty());
 }

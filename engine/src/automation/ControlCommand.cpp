@@ -51,6 +51,7 @@ constexpr Name kNames[] = {
     {"tap", ControlCommand::Kind::Tap},       {"down", ControlCommand::Kind::Down},
     {"move", ControlCommand::Kind::Move},     {"up", ControlCommand::Kind::Up},
     {"cancel", ControlCommand::Kind::Cancel}, {"key", ControlCommand::Kind::Key},
+    {"keydown", ControlCommand::Kind::KeyDown}, {"keyup", ControlCommand::Kind::KeyUp},
     {"text", ControlCommand::Kind::Text},     {"wait", ControlCommand::Kind::Wait},
     {"frames", ControlCommand::Kind::Frames}, {"scene", ControlCommand::Kind::Scene},
     {"tree", ControlCommand::Kind::Tree},     {"settings", ControlCommand::Kind::Settings},
@@ -105,13 +106,17 @@ std::optional<ControlCommand> ControlCommand::parse(std::string_view line, std::
         return cmd;
     }
     case Kind::Key:
-        if (w.size() != 2) return fail("key back | key N");
+    case Kind::KeyDown:
+    case Kind::KeyUp: {
+        const std::string usage = name + " back | " + name + " N";
+        if (w.size() != 2) return fail(usage);
         if (w[1] == "back") {
             cmd.number = KEY_BACK;
             return cmd;
         }
-        if (!toInt(w[1], cmd.number) || cmd.number < 0) return fail("key back | key N");
+        if (!toInt(w[1], cmd.number) || cmd.number < 0) return fail(usage);
         return cmd;
+    }
     case Kind::Text: {
         // Everything after "text" and the one separator, spaces included.
         std::string_view rest = line.substr(4);

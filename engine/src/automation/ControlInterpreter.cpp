@@ -54,6 +54,8 @@ std::string ControlInterpreter::execute(std::string_view line) {
         case Kind::Up: driver_.up(p.x, p.y); break;
         case Kind::Cancel: driver_.cancel(p.x, p.y); break;
         case Kind::Key: driver_.key(cmd->number); break;
+        case Kind::KeyDown: driver_.keyDown(cmd->number); break;
+        case Kind::KeyUp: driver_.keyUp(cmd->number); break;
         case Kind::Text: driver_.text(cmd->text); break;
         case Kind::Wait: driver_.wait(cmd->seconds); break;
         case Kind::Frames: driver_.frames(cmd->number); break;

@@ -226,6 +226,16 @@ void HeadlessDriver::key(KeyCode code) {
     frames(1);
 }
 
+void HeadlessDriver::keyDown(KeyCode code) {
+    Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(code);
+    frames(1);
+}
+
+void HeadlessDriver::keyUp(KeyCode code) {
+    Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(code);
+    frames(1);
+}
+
 void HeadlessDriver::text(const std::string& utf8) {
     TextInput::deliver(utf8);
     frames(1);

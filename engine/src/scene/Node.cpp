@@ -24,6 +24,11 @@ std::uint64_t nextArrival() {
 // Sine and cosine of a clockwise angle in degrees, exact at multiples of 90 degrees so that a
 // card turned by 180 degrees keeps exactly its bounding box.
 void sinCosDegrees(float degrees, float& s, float& c) {
+    if (degrees == 0) {   // most nodes: no fmod, no sine
+        s = 0;
+        c = 1;
+        return;
+    }
     double turns = std::fmod(static_cast<double>(degrees), 360.0);
     if (turns < 0) turns += 360.0;
     if (turns == 0) { s = 0; c = 1; return; }

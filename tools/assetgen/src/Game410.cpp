@@ -6,24 +6,19 @@
 #include <stdexcept>
 
 #include "Generator.h"
+#include "games/game410/Game410Tiles.h"
 
 namespace assetgen {
 
 namespace {
 
-constexpr int kTile = 40;
+constexpr int kTile = game410::kTilePixels;
 
-// Cell size (map pixels) of each fruit: the sprite is centred on it and drawn at 0.25, so the
-// picture is made at four times this size.
-const float kFruitSize[30][2] = {
-    {26.5f, 30}, {23, 30},    {25.5f, 30}, {30, 22.25f}, {30, 24.75f}, {24.5f, 30}, {30, 29.5f}, {25.75f, 30},
-    {23.5f, 30}, {30, 15.75f}, {30, 25.75f}, {30, 20.5f}, {30, 26.75f}, {30, 24.5f}, {29.5f, 30}, {29, 30},
-    {30, 24},    {26.75f, 30}, {30, 20.75f}, {29.5f, 30}, {30, 18.25f}, {30, 28.25f}, {30, 18.5f}, {30, 23},
-    {30, 27.75f}, {30, 27},   {30, 28},    {30, 23.75f}, {30, 19},    {26.5f, 30}};
-
-// GIDs of the tile set (see the GID table the scene builds levels from).
-int fruitGid(int n) { return n <= 24 ? n : n + 6; }
-constexpr int kGidRoad1 = 25, kGidRoad2 = 26, kGidRoad3 = 27, kGidRoad4 = 28, kGidBox = 29, kGidHero = 37;
+// The GIDs the scene builds levels from.
+using game410::gidOfFruit;
+using game410::kFruitSize;
+constexpr int kGidRoad1 = game410::kGidRoad1, kGidRoad2 = game410::kGidRoad2, kGidRoad3 = game410::kGidRoad3,
+              kGidRoad4 = game410::kGidRoad4, kGidBox = game410::kGidBox, kGidHero = game410::kGidHero;
 
 struct Level {
     std::vector<int> fruits;
@@ -224,6 +219,7 @@ void Generator::game410() {
         int n = r.number("n");
         if (n < 1 || n > 30) throw std::runtime_error(r.where() + ": fruit numbers are 1..30");
         std::string base = "game410_obj1_" + std::to_string(n);
+        // Drawn at four times the fruit's cell: the level shows fruits at 0.25.
         int w = static_cast<int>(std::lround(kFruitSize[n - 1][0] * 4)), h = static_cast<int>(std::lround(kFruitSize[n - 1][1] * 4));
         fruitPictures[n] = sticker(r["emoji"], w, h, static_cast<float>(r.number("rotate")));
         png(base + ".png", fruitPictures[n]);
@@ -237,8 +233,7 @@ void Generator::game410() {
         say(base + "_en.mp3", "en", r["english"]);
     }
     for (int kind : {kGidRoad1, kGidRoad2, kGidRoad3, kGidRoad4, kGidBox})
-        png(std::string("game410_tiles_") + (kind == kGidBox ? "box" : "road" + std::to_string(kind - kGidRoad1 + 1)) + ".png",
-            tile(kind));
+        png(std::string(game410::groundPicture(static_cast<unsigned>(kind))) + ".png", tile(kind));
 
     // The tile set image of the maps: GID g is tile g − 1, eight to a row, 40 × 40 each.
     {
@@ -299,7 +294,7 @@ void Generator::game410Maps() {
                 case '1': case '2': case '3': {
                     size_t i = static_cast<size_t>(ch - '1');
                     if (i >= l.fruits.size()) throw std::runtime_error(src + ": fruit " + ch + " is not listed");
-                    gid = fruitGid(l.fruits[i]);
+                    gid = static_cast<int>(gidOfFruit(l.fruits[i]));
                     break;
                 }
                 default: throw std::runtime_error(src + ": unknown cell '" + std::string(1, ch) + "'");

@@ -11,7 +11,7 @@ namespace engine {
 // One line of the --control protocol, parsed. Coordinates are design units (0..800 × 0..480,
 // origin bottom-left, y up).
 struct ControlCommand {
-    enum class Kind { Tap, Down, Move, Up, Cancel, Key, Text, Wait, Frames, Scene, Tree, Settings, Set, Shot, Quit };
+    enum class Kind { Tap, Down, Move, Up, Cancel, Key, KeyDown, KeyUp, Text, Wait, Frames, Scene, Tree, Settings, Set, Shot, Quit };
 
     // Longest run one wait / frames command may ask for: an hour of frames.
     static constexpr double kMaxWaitSeconds = 3600;

@@ -70,6 +70,8 @@ public:
     void up(float x, float y);
     void cancel(float x, float y);
     void key(KeyCode code);               // key released (pressed first), then one frame
+    void keyDown(KeyCode code);           // key pressed and held, then one frame
+    void keyUp(KeyCode code);             // key released, then one frame
     void keyBack() { key(KEY_BACK); }
     void text(const std::string& utf8);   // typed into the focused edit box, then one frame
 

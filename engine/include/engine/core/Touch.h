@@ -34,8 +34,14 @@ private:
     bool stopped_ = false;
 };
 
-// Key codes delivered to keyboard listeners. The back key is 6.
+// Key codes delivered to keyboard listeners. The back key is 6; the desktop also delivers the
+// arrow keys and the space bar (for games played from the keyboard).
 using KeyCode = int;
 inline constexpr KeyCode KEY_BACK = 6;
+inline constexpr KeyCode KEY_SPACE = 32;
+inline constexpr KeyCode KEY_LEFT_ARROW = 37;
+inline constexpr KeyCode KEY_UP_ARROW = 38;
+inline constexpr KeyCode KEY_RIGHT_ARROW = 39;
+inline constexpr KeyCode KEY_DOWN_ARROW = 40;
 
 } // namespace engine

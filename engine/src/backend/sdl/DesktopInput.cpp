@@ -21,6 +21,27 @@ void InputMapper::cancelAll(std::vector<InputAction>& out) {
     down_.clear();
 }
 
+void InputMapper::releaseHeldKeys(std::vector<InputAction>& out) {
+    for (KeyCode code : held_) out.push_back(InputAction::keyEvent(InputAction::Kind::KeyReleased, code));
+    held_.clear();
+}
+
+namespace {
+
+// The keys games read besides the back key; 0 for any other.
+KeyCode gameKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LEFT: return KEY_LEFT_ARROW;
+    case SDLK_RIGHT: return KEY_RIGHT_ARROW;
+    case SDLK_UP: return KEY_UP_ARROW;
+    case SDLK_DOWN: return KEY_DOWN_ARROW;
+    case SDLK_SPACE: return KEY_SPACE;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInputActive,
                             std::vector<InputAction>& out) {
     using Kind = InputAction::Kind;
@@ -81,6 +102,19 @@ void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInp
             out.push_back(InputAction::typed(key == SDLK_BACKSPACE ? "\b" : "\n"));
             break;
         }
+        if (const KeyCode code = gameKey(key)) {
+            auto it = std::find(held_.begin(), held_.end(), code);
+            if (press) {
+                // While an edit box has focus these keys belong to it.
+                if (e.key.repeat || textInputActive || it != held_.end()) break;
+                held_.push_back(code);
+                out.push_back(InputAction::keyEvent(Kind::KeyPressed, code));
+            } else if (it != held_.end()) {   // only a release whose press was delivered
+                held_.erase(it);
+                out.push_back(InputAction::keyEvent(Kind::KeyReleased, code));
+            }
+            break;
+        }
         const int slot = key == SDLK_ESCAPE ? 0 : key == SDLK_BACKSPACE ? 1 : -1;
         if (slot < 0) break;
         const InputAction back = InputAction::keyEvent(press ? Kind::KeyPressed : Kind::KeyReleased, KEY_BACK);
@@ -103,9 +137,11 @@ void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInp
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             cancelAll(out);
+            releaseHeldKeys(out);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             cancelAll(out);
+            releaseHeldKeys(out);
             if (!minimised_) out.push_back(InputAction::plain(Kind::EnterBackground));
             minimised_ = true;
             break;

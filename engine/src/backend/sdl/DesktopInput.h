@@ -40,7 +40,9 @@ struct InputAction {
 // Turns SDL events into touches, keys and window changes. The left mouse button is touch 0,
 // each finger of a touch screen gets its own id; a touch that is down when the window loses
 // focus (or is minimised) is cancelled. Escape, and Backspace outside text editing, are the
-// back key. Knows nothing of a window, so it runs without a display.
+// back key; outside text editing the arrow keys and the space bar are delivered as their key
+// codes, without auto-repeat, and one held when the window loses focus is released. Knows
+// nothing of a window, so it runs without a display.
 class InputMapper {
 public:
     explicit InputMapper(const Size& sceneSize) : scene_(sceneSize) {}
@@ -57,11 +59,13 @@ private:
     };
     Down* find(int id);
     void cancelAll(std::vector<InputAction>& out);
+    void releaseHeldKeys(std::vector<InputAction>& out);
 
     Size scene_;
     std::vector<Down> down_;
     int nextFingerId_ = 1;
     bool backDown_[2] = {false, false};   // Escape, Backspace pressed as the back key
+    std::vector<KeyCode> held_;           // game keys pressed and not yet released
     bool minimised_ = false;
 };
 
