@@ -39,9 +39,6 @@ constexpr float kTopOfTile = 0.45f;
 // Where the three slots sit on the bottom bar, in percent of the width.
 constexpr float kSlotX[GameSence410::kSlotCount] = {45, 58, 71};
 
-void smooth(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
 
 void stopAllEffects() {
     if (GameUtil::isSoundOpen) Audio::getInstance()->stopAllEffects();
@@ -132,7 +129,7 @@ Sprite* GameSence410::addScreenSprite(const std::string& file, const Vec2& scree
     sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
     sprite->setPosition(screen - scroll_);
     sprite->setScale(sx, sy);
-    smooth(sprite);
+    smoothTexture(sprite);
     addChild(sprite, z);
     return sprite;
 }
@@ -218,7 +215,7 @@ void GameSence410::addBox(const std::string& name, int tag, float x, float y, fl
 void GameSence410::addHero(float x, float y, float w, float h) {
     Sprite* sprite = addCellSprite("game410_boyright1.png", x, y, w, h);
     sprite->setScale(0.5f * win_.height / 480);
-    smooth(sprite);
+    smoothTexture(sprite);
     addChild(sprite, 2);
 
     b2BodyDef def;
@@ -249,7 +246,7 @@ void GameSence410::addFruit(const std::string& name, int tag, float x, float y, 
     Sprite* sprite = addCellSprite(name + ".png", x, y, w, h);
     sprite->setScale(0.25f * win_.width / 800, 0.25f * win_.height / 480);
     sprite->setTag(tag);
-    smooth(sprite);
+    smoothTexture(sprite);
     addChild(sprite, 1);
     scaleBigToSmallRepeat(sprite);
     fruits_.push_back(sprite);
@@ -518,7 +515,7 @@ void GameSence410::infoClose() {
     flying->setAnchorPoint(Vec2(0.5f, 0.5f));
     flying->setPosition(from);
     setWindowScale(flying, 1.0f, layout_);
-    smooth(flying);
+    smoothTexture(flying);
     flying->setTag(n);
     addChild(flying, 3);
     ++flying_;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/SceneEffects.h"
+#include "app/SceneSupport.h"
 #include "common/PagedChooser.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Texture.h"
@@ -42,10 +43,6 @@ const Color4B kQuestionColour{28, 18, 0, 255};
 constexpr float kSwayPoints = 50;
 constexpr float kSwaySeconds = 2;
 
-void smooth(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 } // namespace
 
 std::string QuizScaffold::objectPicture(int n) { return numberedName("game661_obj", n, ".png"); }
@@ -75,7 +72,7 @@ void QuizScaffold::build(Layer* layer, const std::string& questionKey) {
     promptBoard_ = Sprite::create("game661_prompt.png");
     promptBoard_->setPosition(win_.width * 0.5f, win_.height / 100 * 70);
     setWindowScale(promptBoard_, 1, win_);
-    smooth(promptBoard_);
+    smoothTexture(promptBoard_);
     layer->addChild(promptBoard_, 0);
 
     question_ = Label::createWithSystemFont(StringTable::getInstance()->getText(questionKey), "Arial", 56);
@@ -96,7 +93,7 @@ Sprite* QuizScaffold::addPicture(const std::string& file, Grid grid, int slot, i
     auto* picture = Sprite::create(file);
     picture->setPosition(slotPosition(grid, slot));
     setWindowScale(picture, scale, win_);
-    smooth(picture);
+    smoothTexture(picture);
     picture->setTag(tag);
     layer_->addChild(picture, 0);
     return picture;
