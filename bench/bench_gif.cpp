@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CollectingReporter.h"
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
@@ -127,18 +128,6 @@ BENCHMARK(BM_GifHeldMemory)->Arg(kCached)->Arg(kDecoding)->Iterations(1)->Unit(b
 BENCHMARK(BM_GifShowNextFrame)->Arg(kCached)->Arg(kDecoding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GifDrawOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GifCreate)->Arg(kCached)->Arg(kDecoding)->Unit(benchmark::kMillisecond);
-
-// Keeps every run's real time per iteration, by name, for the ratios.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;   // in each benchmark's own unit
-};
 
 } // namespace
 
