@@ -281,6 +281,7 @@ TEST_F(GifSpriteTest, DrawsItsFramesOverWhatIsBelowInBothModes) {
     for (Mode mode : kModes) {
         GifSprite* sprite = GifSprite::create("samples/compose.gif", mode);
         ASSERT_TRUE(sprite);
+        sprite->setAliasTexParameters();   // GIF pixels as sharp squares
         sprite->setScale(10);
         sprite->setPosition(400, 240);   // covers 320..480 × 160..320, 10 pixels a GIF pixel
         run({LayerColor::create(Color4B{0, 0, 255, 255}), sprite});
@@ -302,6 +303,8 @@ TEST_F(GifSpriteTest, DrawsItsFramesOverWhatIsBelowInBothModes) {
         EXPECT_TRUE(near(probe(3, 3), kGreen));
         EXPECT_TRUE(near(probe(0, 0), kRed));
         EXPECT_TRUE(near(probe(15, 15), kRed));
+        // Crisp edges: the pixel beside the green square, right at its edge, is not blended.
+        EXPECT_EQ(shot.at(320 + 6 * 10 + 0.5f, 320 - 3 * 10 - 5.0f).g, 0) << "frame 2 is drawn smoothed";
     }
 }
 

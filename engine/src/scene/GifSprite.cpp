@@ -108,6 +108,16 @@ float GifSprite::getFrameDelay(int index) const {
     return static_cast<float>(delays_[index]) / 1e6f;
 }
 
+void GifSprite::setAliasTexParameters() {
+    for (Texture* t : frames_) t->setAliasTexParameters();
+    if (canvas_) canvas_->setAliasTexParameters();
+}
+
+void GifSprite::setAntiAliasTexParameters() {
+    for (Texture* t : frames_) t->setAntiAliasTexParameters();
+    if (canvas_) canvas_->setAntiAliasTexParameters();
+}
+
 void GifSprite::update(float dt) {
     if (finished_ || delays_.size() < 2) return;
     // A long stall catches up at most one pass, as the scheduler drops a long backlog.

@@ -50,6 +50,9 @@ public:
     int getLoopCount() const { return loopCount_; }
     // True once the last pass has shown its last frame for its whole delay.
     bool isFinished() const { return finished_; }
+    // Crisp (nearest) or smooth (linear) scaling for every frame.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
 
     void update(float dt) override;
 
