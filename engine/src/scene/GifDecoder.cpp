@@ -75,7 +75,7 @@ struct GifDecoder::State {
         auto* self = static_cast<State*>(file->UserData);
         if (length <= 0) return 0;
         const std::size_t n = std::min(static_cast<std::size_t>(length), self->size - self->pos);
-        std::memcpy(out, self->data + self->pos, n);
+        if (n) std::memcpy(out, self->data + self->pos, n);
         self->pos += n;
         return static_cast<int>(n);
     }
