@@ -21,6 +21,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "CollectingReporter.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/core/Director.h"
@@ -210,19 +211,6 @@ BENCHMARK(BM_RawSdlSprites)->Arg(16)->Arg(400)->Arg(1600);
 BENCHMARK(BM_SteadyStateFrame)->Iterations(2000);
 BENCHMARK(BM_LoadPicturesAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// Keeps every run's real time per iteration, by name, for the ratios.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal.
-    CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

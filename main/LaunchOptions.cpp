@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "shell/LoadingSence.h"
+
 namespace {
 
 constexpr int kMinWindow = 100, kMaxWindow = 16384;
@@ -80,6 +82,15 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             o.clockEpoch = epoch;
+        } else if (name == "--games") {
+            if (!value(v)) return std::nullopt;
+            std::int64_t games = 0;
+            if (!toInt64(v, games) || games < 1 || games > LoadingSence::maxObjNum) {
+                error = "--games expects how many games to list, from 1 to " + std::to_string(LoadingSence::maxObjNum) +
+                        ", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.games = static_cast<int>(games);
         } else if (name == "--comment-host") {
             if (!value(o.commentHost)) return std::nullopt;
         } else if (name == "--docs-host") {
@@ -124,6 +135,7 @@ std::string LaunchOptions::usage() {
            "  --window WxH        window size in pixels, default 800x480\n"
            "  --fullscreen        start full screen (F11 toggles)\n"
            "  --clock EPOCH       headless only: the virtual clock starts at this second\n"
+           "  --games N           how many games the chooser lists, 1 to 7 (default 4; 7 lists them all)\n"
            "  --comment-host URL  host of the comment endpoint (http:// or https://)\n"
            "  --docs-host URL     host of the privacy policy and user agreement pages\n"
            "  --headless          no window, no sound device (needs --control)\n"

@@ -17,6 +17,8 @@ struct LaunchOptions {
     std::optional<std::int64_t> clockEpoch;
     std::string commentHost;
     std::string docsHost;
+    // How many games the chooser lists (1..LoadingSence::maxObjNum); not given: the app's own count.
+    std::optional<int> games;
     bool help = false;
 
     // Reads the arguments after the program name. Options take their value as the next argument

@@ -22,6 +22,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
+#include "shell/LoadingSence.h"
 
 namespace fs = std::filesystem;
 
@@ -141,7 +142,10 @@ int main(int argc, char** argv) {
     if (!engine::FileUtils::getInstance()->setWritablePath(data))
         return failUsage("the data directory " + data + " cannot be created or is not writable");
 
-    engine::log("main", "fruitplay %s starting %s %dx%d, assets %s, data %s", FRUITPLAY_VERSION,
-                o.headless ? "headless" : "in a window", o.width, o.height, assets.c_str(), data.c_str());
+    if (o.games) LoadingSence::objNum = *o.games;
+
+    engine::log("main", "fruitplay %s starting %s %dx%d, %d games, assets %s, data %s", FRUITPLAY_VERSION,
+                o.headless ? "headless" : "in a window", o.width, o.height, LoadingSence::objNum, assets.c_str(),
+                data.c_str());
     return o.headless ? runControl(o, assets, data) : runDesktop(o, assets);
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev libsqlite3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev
+  libbox2d-dev libsqlite3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core

@@ -16,27 +16,26 @@
 
 using namespace engine;
 
-const std::vector<std::string>& LoadingSence::preloadedPictures() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> list = {
-            "btn_exit.png", "btn_fallback.png", "btn_main.png", "btn_next.png", "btn_prev.png",
-            "btn_retry.png", "btn_sound_close.png", "btn_sound_open.png", "btn_start.png", "btn_start1.png",
-            "ball.png", "ball_selected.png", "game_gate.png", "game_time.png", "game_top.png",
-            "gatebg.png", "menubg.png", "progess.png", "progessbg.png", "resultbg.png",
-            "resultbg_fail.png", "resultbg_finish.png", "resultbg_success.png", "sunshine.png", "yszc_bg.png",
-            "yszc_btn_cancel.png", "yszc_btn_ok.png", "yszc_showbtn1.png", "yszc_showbtn2.png",
-            "yszc_blackbg.png", "yszc_btn_back.png", "yszc_btn_second_exit.png", "yszc_btn_second_ok.png",
-        };
-        for (int i = 1; i <= 3; ++i) list.push_back(numberedName("bigboom_", i, ".png"));
-        for (int i = 1; i <= 4; ++i) {
-            list.push_back(numberedName("fog_", i, ".png"));
-            list.push_back(numberedName("star_ani", i, ".png"));
-        }
-        for (int i = 1; i <= 4; ++i) list.push_back(numberedName("title_", i, ".png"));
-        for (int i = 1; i <= objNum; ++i) list.push_back(numberedName("gate", i, ".png"));
-        return list;
-    }();
-    return names;
+int LoadingSence::objNum = 4;
+
+std::vector<std::string> LoadingSence::preloadedPictures() {
+    std::vector<std::string> list = {
+        "btn_exit.png", "btn_fallback.png", "btn_main.png", "btn_next.png", "btn_prev.png",
+        "btn_retry.png", "btn_sound_close.png", "btn_sound_open.png", "btn_start.png", "btn_start1.png",
+        "ball.png", "ball_selected.png", "game_gate.png", "game_time.png", "game_top.png",
+        "gatebg.png", "menubg.png", "progess.png", "progessbg.png", "resultbg.png",
+        "resultbg_fail.png", "resultbg_finish.png", "resultbg_success.png", "sunshine.png", "yszc_bg.png",
+        "yszc_btn_cancel.png", "yszc_btn_ok.png", "yszc_showbtn1.png", "yszc_showbtn2.png",
+        "yszc_blackbg.png", "yszc_btn_back.png", "yszc_btn_second_exit.png", "yszc_btn_second_ok.png",
+    };
+    for (int i = 1; i <= 3; ++i) list.push_back(numberedName("bigboom_", i, ".png"));
+    for (int i = 1; i <= 4; ++i) {
+        list.push_back(numberedName("fog_", i, ".png"));
+        list.push_back(numberedName("star_ani", i, ".png"));
+    }
+    for (int i = 1; i <= 4; ++i) list.push_back(numberedName("title_", i, ".png"));
+    for (int i = 1; i <= objNum; ++i) list.push_back(numberedName("gate", i, ".png"));
+    return list;
 }
 
 Scene* LoadingSence::createScene() {

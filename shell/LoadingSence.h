@@ -17,8 +17,11 @@ class Texture;
 // percentage, preloads the common effects, then hands over to the main menu.
 class LoadingSence : public engine::Layer {
 public:
-    // Number of games the chooser lists, hence of game-entry pictures preloaded here.
-    static constexpr int objNum = 4;
+    // Number of games the chooser lists, hence of game-entry pictures preloaded here: 4 unless
+    // the program was started with another count (--games N). Set before the scene is built.
+    static int objNum;
+    // The chooser maps this many games; objNum lies between 1 and it.
+    static constexpr int maxObjNum = 7;
 
     static engine::Scene* createScene();
     static LoadingSence* create();
@@ -30,8 +33,8 @@ public:
     // Runs on the worker thread started when loading ends.
     static void preDBThread();
 
-    // Everything requested from the texture cache, in request order.
-    static const std::vector<std::string>& preloadedPictures();
+    // Everything requested from the texture cache, in request order (objNum + 48 pictures).
+    static std::vector<std::string> preloadedPictures();
 
 private:
     // Replaces this scene by the main menu and starts the worker thread, once.

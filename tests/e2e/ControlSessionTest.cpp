@@ -168,3 +168,18 @@ TEST(ControlSession, TheSameClockGivesTheSameRun) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, run());
 }
+
+TEST(ControlSession, GamesOptionListsThatManyGamesInTheChooser) {
+    for (const char* games : {"7", "1"}) {
+        Session s({"--games", games});
+        openFirstScene(s);
+        s.ask(tapCentre(tapTarget(s.ask("tree"))));
+        s.waitForScene("GateSence");
+        int entries = 0;
+        auto tree = s.ask("tree");
+        for (const auto& n : tree["nodes"].array()) {
+            if (n["type"].string() == "Button" && n["picture"].string().rfind("gate", 0) == 0) ++entries;
+        }
+        EXPECT_EQ(entries, std::stoi(games)) << games;
+    }
+}

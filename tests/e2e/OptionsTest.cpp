@@ -36,7 +36,7 @@ TEST(Options, HelpListsEveryOption) {
     Outcome o = runFruitplay({"--help"});
     EXPECT_EQ(o.code, 0);
     for (const char* option : {"--data", "--assets", "--window", "--fullscreen", "--clock", "--comment-host",
-                               "--docs-host", "--headless", "--control"})
+                               "--docs-host", "--games", "--headless", "--control"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -64,6 +64,13 @@ TEST(Options, BadStartsExitWithCode2AndOneLine) {
         {{"--control"}},
         {{"--headless"}},
         {{"--clock", "5"}},
+        {{"--games"}},
+        {{"--games", "0"}},
+        {{"--games", "8"}},
+        {{"--games", "-1"}},
+        {{"--games", "seven"}},
+        {{"--games=4x"}},
+        {{"--headless", "--control", "--data", data, "--games", "99999999999999999999"}},
         {{"--headless", "--control", "--data", data, "--clock", "soon"}},
         {{"--headless", "--control", "--data", data, "--fullscreen"}},
         {{"--headless", "--control", "--data", data, "--assets", (scratch / "no-such-dir").string()}},

@@ -1,5 +1,6 @@
 #include "render/TextureImpl.h"
 
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -58,6 +59,35 @@ Texture::Texture(std::unique_ptr<Impl> impl, int width, int height, std::string 
     : impl_(std::move(impl)), width_(width), height_(height), path_(std::move(path)) {}
 
 Texture::~Texture() = default;
+
+namespace {
+
+void copyRows(SDL_Surface* surface, const std::uint32_t* argb) {
+    const std::size_t row = static_cast<std::size_t>(surface->w) * sizeof(std::uint32_t);
+    for (int y = 0; y < surface->h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                    argb + static_cast<std::size_t>(y) * surface->w, row);
+}
+
+} // namespace
+
+Texture* Texture::createWithPixels(const std::uint32_t* argb, int width, int height, std::string path) {
+    if (!argb || width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    copyRows(surface, argb);
+    Texture* texture = newTextureFromSurface(surface, std::move(path));
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture::updatePixels(const std::uint32_t* argb) {
+    SDL_Surface* surface = impl_ ? impl_->surface : nullptr;
+    if (!surface || !argb) return false;
+    copyRows(surface, argb);
+    if (impl_->device) SDL_UpdateTexture(impl_->device, nullptr, surface->pixels, surface->pitch);
+    return true;
+}
 
 void Texture::setAntiAliasTexParameters() {
     antiAlias_ = true;

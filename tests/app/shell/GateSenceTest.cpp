@@ -90,6 +90,62 @@ TEST_F(GateSenceTest, ARememberedEntryOutOfRangeOpensAtTheStart) {
     }
 }
 
+TEST_F(GateSenceTest, SevenGamesListSevenEntriesAndCentreTheRememberedOne) {
+    ListedGames listed(7);
+    openChooser(1);
+    int buttons = 0;
+    for (const auto& node : driver.tree()) buttons += node.type == "Button";
+    EXPECT_EQ(buttons, 7);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(nodesShowing(driver, "gate" + std::to_string(i) + ".png").size(), 1u) << i;
+    auto view = list();
+    ASSERT_TRUE(view);
+    auto gate1 = nodesShowing(driver, "gate1.png")[0];
+    auto gate7 = nodesShowing(driver, "gate7.png")[0];
+    // Seven entries do not fit the list: it starts at the first and the last is out of view.
+    EXPECT_NEAR(gate1.box.getMinX(), view->box.getMinX(), 1.0f);
+    EXPECT_GT(gate7.box.getMinX(), view->box.getMaxX());
+
+    // An entry in the middle is centred exactly.
+    openChooser(4);
+    view = list();
+    EXPECT_NEAR(nodesShowing(driver, "gate4.png")[0].box.getMidX(), view->box.getMidX(), 1.0f);
+
+    // The last one cannot be centred: the list scrolls as far as it goes, so it ends at the
+    // list's edge, whole in view.
+    openChooser(7);
+    view = list();
+    gate7 = nodesShowing(driver, "gate7.png")[0];
+    EXPECT_NEAR(gate7.box.getMaxX(), view->box.getMaxX(), 1.0f);
+    EXPECT_GE(gate7.box.getMinX(), view->box.getMinX());
+    EXPECT_LT(nodesShowing(driver, "gate1.png")[0].box.getMaxX(), view->box.getMinX());
+}
+
+TEST_F(GateSenceTest, EntriesFiveToSevenOpenTheirGamesOrDoNothingUntilTheyAreBuilt) {
+    ListedGames listed(7);
+    const std::pair<int, const char*> entries[] = {{5, "Game661GateSence"}, {6, "Game303GateSence"}, {7, "Game410GateSence"}};
+    for (auto [i, scene] : entries) {
+        driver.setSetting("savedItemNo", 1);
+        openChooser(7);   // entries 4 to 7 in view
+        auto node = entry(i);
+        ASSERT_TRUE(node) << i;
+        driver.takeEvents();
+        driver.tapNode(*node);
+        driver.frames(2);
+        auto events = driver.takeEvents();
+        if (!GateSence::entryOpener(i)) {
+            EXPECT_TRUE(events.empty()) << i;
+            EXPECT_EQ(driver.sceneName(), "GateSence");
+            EXPECT_EQ(driver.settings()["savedItemNo"], 1) << i;
+            continue;
+        }
+        auto scenes = ofType(events, "scene");
+        ASSERT_EQ(scenes.size(), 1u) << i;
+        EXPECT_EQ(*scenes[0].text("scene"), scene);
+        EXPECT_EQ(driver.settings()["savedItemNo"], i);
+        EXPECT_TRUE(runUntilScene(driver, scene)) << driver.sceneName();
+    }
+}
+
 TEST_F(GateSenceTest, BackPictureAndBackKeyReturnToTheMenu) {
     openChooser(1);
     driver.takeEvents();

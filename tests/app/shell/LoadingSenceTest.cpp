@@ -21,7 +21,11 @@ Label* percentLabel(LoadingSence* layer) {
 
 using LoadingSenceTest = ShellTest;
 
-TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
+// The start-up with `games` listed: every picture requested and cached, the percentage climbing
+// in the steps of that many completions, then the menu, once.
+void startUpLoadsEveryPicture(HeadlessDriver& driver, AppDelegate& app, int games) {
+    ListedGames listed(games);
+    const int total = games + 48;
     Director::getInstance()->setView(nullptr);   // the start-up creates its own view then
     ASSERT_TRUE(driver.launch(app));
     auto* director = Director::getInstance();
@@ -32,10 +36,10 @@ TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
     EXPECT_EQ(driver.sceneName(), "LoadingSence");
     ASSERT_TRUE(driver.findText(StringTable::getInstance()->getText("loading")));
 
-    // The percentage only grows, in the steps of 52 completions, until the menu takes over.
+    // The percentage only grows, in the steps of `total` completions, until the menu takes over.
     int last = -1;
     std::set<int> steps;
-    for (int k = 0; k <= 52; ++k) steps.insert(k * 100 / 52);
+    for (int k = 0; k <= total; ++k) steps.insert(k * 100 / total);
     for (int i = 0; i < 400 && driver.sceneName() == "LoadingSence"; ++i) {
         for (const auto& node : driver.tree()) {
             if (node.type == "Label" && node.text && !node.text->empty() && node.text->back() == '%') {
@@ -60,9 +64,9 @@ TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
     for (const auto& e : ofType(events, "effect.preload")) preloaded.push_back(*e.text("file"));
     EXPECT_EQ(preloaded, (std::vector<std::string>{"ef_btn.mp3", "ef_clock.mp3", "ef_gamebtn.mp3", "ef_wrong.mp3"}));
 
-    const auto& pictures = LoadingSence::preloadedPictures();
-    ASSERT_EQ(pictures.size(), 52u);
-    EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), 52u);
+    const auto pictures = LoadingSence::preloadedPictures();
+    ASSERT_EQ(pictures.size(), static_cast<std::size_t>(total));
+    EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), pictures.size());
     for (const auto& name : pictures) {
         EXPECT_NE(TextureCache::getInstance()->getTextureForKey(name), nullptr) << name;
     }
@@ -70,8 +74,16 @@ TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
     EXPECT_EQ(pictures[33], "bigboom_1.png");
     EXPECT_EQ(pictures[36], "fog_1.png");
     EXPECT_EQ(pictures[37], "star_ani1.png");
-    EXPECT_EQ(pictures.back(), "gate4.png");
+    EXPECT_EQ(pictures[47], "title_4.png");
+    for (int i = 1; i <= games; ++i) EXPECT_EQ(pictures[47 + i], "gate" + std::to_string(i) + ".png");
 }
+
+TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
+    ASSERT_EQ(LoadingSence::objNum, 4);   // the chooser lists four games unless told otherwise
+    startUpLoadsEveryPicture(driver, app, 4);
+}
+
+TEST_F(LoadingSenceTest, StartUpWithSevenGamesLoadsTheirEntryPicturesToo) { startUpLoadsEveryPicture(driver, app, 7); }
 
 TEST_F(LoadingSenceTest, EveryPictureCachedAlreadyStillOpensTheMenuOnce) {
     // A second start in the same process: every request completes while the scene is built.
@@ -85,9 +97,11 @@ TEST_F(LoadingSenceTest, EveryPictureCachedAlreadyStillOpensTheMenuOnce) {
     EXPECT_EQ(driver.sceneName(), "MenuSence");
 }
 
-TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
-    // The cached background completes during the build, the other requests wait for frames, so
-    // with no frame run the completions can be counted by hand here.
+// The cached background completes during the build, the other requests wait for frames, so
+// with no frame run the completions can be counted by hand here.
+void percentageFollowsTheCompletions(HeadlessDriver& driver, int games) {
+    ListedGames listed(games);
+    const int total = games + 48;
     TextureCache::getInstance()->addImage("menubg.png");
     LoadingSence* layer = LoadingSence::create();
     ASSERT_NE(layer, nullptr);
@@ -100,14 +114,14 @@ TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
     driver.runScene(scene);
     driver.takeEvents();
 
-    for (int k = 2; k <= 52; ++k) {
+    for (int k = 2; k <= total; ++k) {
         layer->loadingCallBack(nullptr);
-        EXPECT_EQ(label->getString(), std::to_string(k * 100 / 52) + "%") << k;
-        if (k == 26) {
-            EXPECT_EQ(label->getString(), "50%");
+        EXPECT_EQ(label->getString(), std::to_string(k * 100 / total) + "%") << k;
+        if (k == total / 2) {
+            EXPECT_EQ(label->getString(), games == 4 ? "50%" : "49%");   // 26 of 52, 27 of 55
         }
-        if (k < 52) {
-            EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty());
+        if (k < total) {
+            EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty()) << k;
         }
     }
     EXPECT_EQ(label->getString(), "100%");
@@ -119,6 +133,12 @@ TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) {
     EXPECT_EQ(label->getString(), "100%");
     EXPECT_TRUE(ofType(driver.takeEvents(), "scene").empty());
     layer->release();
+}
+
+TEST_F(LoadingSenceTest, PercentageFollowsTheCompletionsAndStopsAtTheTotal) { percentageFollowsTheCompletions(driver, 4); }
+
+TEST_F(LoadingSenceTest, WithSevenGamesThePercentageFollowsFiftyFiveCompletions) {
+    percentageFollowsTheCompletions(driver, 7);
 }
 
 } // namespace

@@ -25,6 +25,18 @@ inline bool runUntilScene(engine::HeadlessDriver& driver, const std::string& nam
     return driver.sceneName() == name && !driver.inTransition();
 }
 
+// Lists `count` games (as --games does) for the life of the object; the count is restored after.
+class ListedGames {
+public:
+    explicit ListedGames(int count) : saved_(LoadingSence::objNum) { LoadingSence::objNum = count; }
+    ~ListedGames() { LoadingSence::objNum = saved_; }
+    ListedGames(const ListedGames&) = delete;
+    ListedGames& operator=(const ListedGames&) = delete;
+
+private:
+    int saved_;
+};
+
 // What the loading scene would have put into the cache, for tests that start a scene directly.
 inline void preloadShellPictures() {
     for (const auto& name : LoadingSence::preloadedPictures()) engine::TextureCache::getInstance()->addImage(name);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Content.h"
+#include "GifWriter.h"
 #include "Image.h"
 #include "Text.h"
 #include "Widgets.h"
@@ -45,11 +46,14 @@ private:
     void strings();
     void books();
     void fonts();
+    void samples();
 
     Table table(const std::string& name, std::vector<std::string> columns) const;
     void png(const std::string& name, const Image& img);
     void textFile(const std::string& name, const std::string& content);
     void copyFile(const std::string& from, const std::string& name);
+    void gif(const std::string& name, int width, int height, const std::vector<Rgb8>& colours, int loopCount,
+             const std::vector<GifFrameSpec>& frames);
     // A voice to be spoken: language "zh" (Chinese characters or numbered pinyin) or "en".
     void say(const std::string& file, const std::string& language, const std::string& text);
     // A Chinese name, spoken from its pinyin so that every tone is the one the table gives.

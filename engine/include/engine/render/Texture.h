@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,14 @@ namespace engine {
 // pixel data lives in the render module. Size is in pixels.
 class Texture : public Ref {
 public:
+    // A texture over a copy of width × height pixels, each 0xAARRGGBB with straight alpha, rows
+    // top first; `path` says where they came from. Autoreleased; nullptr for an empty size or
+    // when the pixels cannot be held.
+    static Texture* createWithPixels(const std::uint32_t* argb, int width, int height, std::string path = "");
     ~Texture() override;
+    // Replaces every pixel with width × height new ones in the same layout; drawing shows them
+    // from the next frame on. False for a texture without pixels of its own (a render target).
+    bool updatePixels(const std::uint32_t* argb);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
