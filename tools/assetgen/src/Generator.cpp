@@ -27,6 +27,7 @@ void Generator::run() {
     strings();
     books();
     fonts();
+    icons();
 }
 
 Table Generator::table(const std::string& name, std::vector<std::string> columns) const {
