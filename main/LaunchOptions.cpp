@@ -130,5 +130,5 @@ std::string LaunchOptions::usage() {
            "  --control           read commands on stdin: tap X Y, down/move/up/cancel X Y,\n"
            "                      key back, key N, text STRING, wait S, frames N, scene, tree,\n"
            "                      settings, set KEY VALUE, shot FILE, quit\n"
-           "  --help              this text\n";
+           "  --help              list the options and exit\n";
 }
