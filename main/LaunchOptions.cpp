@@ -142,5 +142,5 @@ std::string LaunchOptions::usage() {
            "  --control           read commands on stdin: tap X Y, down/move/up/cancel X Y,\n"
            "                      key back, key N, keydown N, keyup N, text STRING, wait S,\n"
            "                      frames N, scene, tree, settings, set KEY VALUE, shot FILE, quit\n"
-           "  --help              this text\n";
+           "  --help              list the options and exit\n";
 }

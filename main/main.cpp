@@ -61,6 +61,10 @@ std::string defaultAssetsDir() {
 
 // Desktop: the window, real input and sound until the application ends.
 int runDesktop(const LaunchOptions& o, const std::string& assets) {
+    // The window's class is the application id, so that desktops match the window to the menu
+    // entry and its icon (X11 and Wayland alike). A class set by the user is kept.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", FRUITPLAY_APP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", FRUITPLAY_APP_ID, 0);
     engine::PlatformOptions p;
     p.headless = false;
     p.width = o.width;

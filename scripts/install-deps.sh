@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages fruitplay needs to build, generate its assets and run its tests.
+# Installs the Debian 12 packages fruitplay needs to build, generate its assets, run its tests
+# (the validators of the desktop entry, the AppStream metadata and the manual page among them) and
+# make its Debian package (dpkg-dev and file, for cpack's dependency list).
 # Packages already present are left alone; apt-get runs only when something is missing.
 # With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON.
 set -euo pipefail
@@ -12,6 +14,7 @@ packages=(
   default-jdk-headless
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   espeak-ng lame sox libsox-fmt-mp3
+  desktop-file-utils appstream man-db groff-base dpkg-dev file
 )
 for arg in "$@"; do
   case "$arg" in

@@ -19,8 +19,10 @@
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`; stderr goes to `stderrPath`.
-    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& stderrPath)
+    // Starts `program` with `args`; stderr goes to `stderrPath`. A non-empty `workDir` is the
+    // child's working directory.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& stderrPath,
+                 const std::string& workDir = "")
         : stderrPath_(stderrPath) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
@@ -30,6 +32,7 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) ::dup2(err, STDERR_FILENO);
+            if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(127);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -28,6 +28,7 @@ void Generator::run() {
     books();
     fonts();
     samples();
+    icons();
 }
 
 Table Generator::table(const std::string& name, std::vector<std::string> columns) const {

@@ -47,6 +47,8 @@ private:
     void books();
     void fonts();
     void samples();
+    // The desktop icon in every size the install step needs, as icons/SIZE.png (Icon.cpp).
+    void icons();
 
     Table table(const std::string& name, std::vector<std::string> columns) const;
     void png(const std::string& name, const Image& img);
