@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ std::vector<ManifestEntry> loadManifest();
 // The generated assets folder (FRUITPLAY_ASSETS), ending with '/'.
 std::string assetsDir();
 std::string contentDir();
+
+// One row of a content table (content/NAME): the cells of a line split at "|" and trimmed,
+// comment lines ("#") and blank lines skipped; `where` is "NAME:LINE".
+struct ContentRow {
+    std::vector<std::string> cells;
+    std::string where;
+};
+std::vector<ContentRow> readContentTable(const std::string& name);
+
+// The UTF-8 characters of a text, and the code point of one of them.
+std::vector<std::string> utf8Chars(const std::string& s);
+std::uint32_t codePoint(const std::string& ch);
 
 // Joins failures into one message, one per line.
 std::string joinLines(const std::vector<std::string>& lines);

@@ -22,6 +22,10 @@ void leaf(Image& img, float cx, float cy, float size, float angle, Rgba c) {
 
 } // namespace
 
+Table Generator::fruitCards() const {
+    return table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call", "callpinyin"});
+}
+
 void Generator::game619() {
     {
         Image img = sky(800, 480, hex(0xD9F7D2), hex(0xFFF4C9));
@@ -84,13 +88,13 @@ void Generator::game619() {
                                  : vgrad(inner.box.y0, hex(0xFFFFFF), inner.box.y1, hex(0xFFF3DA)));
         png(pressed ? "game619_listbg_light.png" : "game619_listbg.png", img);
     }
-    Table t = table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call"});
+    Table t = fruitCards();
     for (const Row& r : t.rows()) {
         std::string n = std::to_string(r.number("n"));
         png("game619_obj_" + n + ".png", sticker(r["emoji"], 300, 300));
-        sayName("game619_objcn_" + n + ".mp3", r["pinyin"]);
+        sayChinese("game619_objcn_" + n + ".mp3", r["chinese"], r["pinyin"]);
         say("game619_objen_" + n + ".mp3", "en", r["english"]);
-        say("game619_objcall_" + n + ".mp3", "zh", r["call"]);
+        sayChinese("game619_objcall_" + n + ".mp3", r["call"], r["callpinyin"]);
     }
 }
 

@@ -37,7 +37,7 @@ void Generator::game662() {
         png(base + std::to_string(n) + ".png", sticker(r["emoji"], 116, 108));
         png(base + std::to_string(n + 1) + ".png",
             nameLabel(ts_, 148, 64, gateColours[(gate - 1) % 8], r["chinese"], Face::Cjk, spaced(r["pinyin"])));
-        sayName(base + std::to_string(n) + ".mp3", r["pinyin"]);
+        sayChinese(base + std::to_string(n) + ".mp3", r["chinese"], r["pinyin"]);
     }
 }
 
