@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
-  espeak-ng lame sox libsox-fmt-mp3
+  espeak-ng lame sox libsox-fmt-mp3 libebur128-dev
 )
 for arg in "$@"; do
   case "$arg" in
