@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Utf8.h"
 
 namespace fp_assets_test {
 
@@ -29,9 +30,9 @@ struct ContentRow {
 };
 std::vector<ContentRow> readContentTable(const std::string& name);
 
-// The UTF-8 characters of a text, and the code point of one of them.
-std::vector<std::string> utf8Chars(const std::string& s);
-std::uint32_t codePoint(const std::string& ch);
+// The UTF-8 characters of a text, and the code point of one of them (the generator's own).
+using assetgen::codePoint;
+using assetgen::utf8Chars;
 
 // Joins failures into one message, one per line.
 std::string joinLines(const std::vector<std::string>& lines);

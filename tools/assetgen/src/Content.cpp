@@ -174,25 +174,10 @@ std::vector<std::string> pinyinSyllables(const std::string& pinyin) {
 size_t hanziCount(const std::string& text) {
     size_t n = 0;
     for (const std::string& ch : utf8Chars(text)) {
-        if (ch.size() < 3) continue;
-        std::uint32_t cp = ch.size() == 3 ? (static_cast<unsigned char>(ch[0]) & 0x0F) : (static_cast<unsigned char>(ch[0]) & 0x07);
-        for (size_t k = 1; k < ch.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
+        std::uint32_t cp = codePoint(ch);
         if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x20000 && cp <= 0x2FFFF)) ++n;
     }
     return n;
 }
-
-std::vector<std::string> utf8Chars(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        out.push_back(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
-size_t utf8Length(const std::string& s) { return utf8Chars(s).size(); }
 
 } // namespace assetgen

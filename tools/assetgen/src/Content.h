@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Image.h"
+#include "Utf8.h"
 
 namespace assetgen {
 
@@ -51,8 +52,5 @@ std::string numberedPinyin(const std::string& pinyin);
 std::vector<std::string> pinyinSyllables(const std::string& pinyin);
 // The Chinese characters of a text (CJK ideographs; punctuation and Latin letters not counted).
 size_t hanziCount(const std::string& text);
-// Number of UTF-8 characters.
-size_t utf8Length(const std::string& s);
-std::vector<std::string> utf8Chars(const std::string& s);
 
 } // namespace assetgen
