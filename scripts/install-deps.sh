@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
-  espeak-ng lame sox libsox-fmt-mp3
+  espeak-ng lame sox libsox-fmt-mp3 libebur128-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file
 )
 for arg in "$@"; do

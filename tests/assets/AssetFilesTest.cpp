@@ -37,14 +37,14 @@ TEST(Manifest, ExpandsRangesStepsAndListsIntoTheNamesTheScenesFormat) {
                           "gate7.png", "game619_objyb_32", "game661_ask6_2.mp3"})
         EXPECT_TRUE(names.count(n)) << n;
     for (const std::string& k : kinds)
-        EXPECT_TRUE((std::set<std::string>{"bg", "png", "music", "sound", "tmx", "plist", "font", "fontname", "key"}.count(k)))
+        EXPECT_TRUE((std::set<std::string>{"bg", "png", "music", "voice", "sound", "tmx", "plist", "font", "fontname", "key"}.count(k)))
             << "unknown kind " << k;
 }
 
 TEST(Assets, EveryNamedFileExistsAndIsNotEmpty) {
     ASSERT_FALSE(assetsDir().empty()) << "FRUITPLAY_ASSETS is not set";
     std::vector<std::string> missing, empty;
-    for (const ManifestEntry& e : entriesOf({"bg", "png", "music", "sound", "tmx", "plist", "font"})) {
+    for (const ManifestEntry& e : entriesOf({"bg", "png", "music", "voice", "sound", "tmx", "plist", "font"})) {
         fs::path p = assetsDir() + e.name;
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) missing.push_back(e.name);
@@ -71,18 +71,18 @@ TEST(Assets, EveryPictureDecodesAndEveryBackgroundIs800By480) {
     EXPECT_TRUE(wrongSize.empty()) << "backgrounds not 800 x 480:\n" << joinLines(wrongSize);
 }
 
-TEST(Assets, EveryMp3DecodesAsAnEffectAndEveryMusicTrackAsMusic) {
+TEST(Assets, EveryMp3DecodesAsAnEffectAndEveryMusicTrackAndVoiceAsMusic) {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, MIX_INIT_MP3) << Mix_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
     std::vector<std::string> broken;
-    for (const ManifestEntry& e : entriesOf({"music", "sound"})) {
+    for (const ManifestEntry& e : entriesOf({"music", "voice", "sound"})) {
         std::string path = assetsDir() + e.name;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         // A decoded voice or effect lasts at least a few milliseconds (4 bytes per stereo frame).
         if (!chunk || chunk->alen < 44100 * 4 / 50) broken.push_back(e.name + " (as an effect)");
         if (chunk) Mix_FreeChunk(chunk);
-        if (e.kind == "music") {
+        if (e.kind == "music" || e.kind == "voice") {
             Mix_Music* music = Mix_LoadMUS(path.c_str());
             if (!music) broken.push_back(e.name + " (as music)");
             else Mix_FreeMusic(music);

@@ -69,6 +69,28 @@ std::string assetsDir() {
 
 std::string contentDir() { return std::string(FP_CONTENT_DIR) + "/"; }
 
+std::vector<ContentRow> readContentTable(const std::string& name) {
+    std::ifstream in(contentDir() + name);
+    if (!in) throw std::runtime_error("cannot read content/" + name);
+    auto trim = [](const std::string& s) {
+        size_t b = s.find_first_not_of(" \t\r");
+        return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+    };
+    std::vector<ContentRow> rows;
+    std::string line;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        std::string l = trim(line);
+        if (l.empty() || l[0] == '#') continue;
+        ContentRow row{{}, name + ":" + std::to_string(lineNo)};
+        size_t start = 0;
+        for (size_t bar; (bar = l.find('|', start)) != std::string::npos; start = bar + 1)
+            row.cells.push_back(trim(l.substr(start, bar - start)));
+        row.cells.push_back(trim(l.substr(start)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& l : lines) out += "  " + l + "\n";

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Speaks the voices, synthesises the effects and the looping music, and encodes them to mp3.
-#   sounds.sh VOICE_LIST ASSETS_DIR CACHE_DIR
-# VOICE_LIST has one line per voice: file TAB language (zh|en) TAB text (Chinese text or
-# numbered pinyin). Voices are cached in CACHE_DIR by a hash of what is spoken, so a rebuild
-# speaks only what changed. Everything is deterministic (sox -R) and runs in parallel.
+# Speaks the voices, synthesises the effects and the looping music, levels them by loudness and
+# encodes them to mp3.
+#   sounds.sh VOICE_LIST ASSETS_DIR CACHE_DIR LEVELS LOUDNESS_TOOL
+# VOICE_LIST has one line per voice: file TAB language (zh|en) TAB text (numbered pinyin or
+# English). LEVELS is content/loudness.txt (the loudness of voices, effects and music);
+# LOUDNESS_TOOL is fp_loudness, which measures a WAV file. Voices are cached in CACHE_DIR by a
+# hash of what is spoken and how loud, so a rebuild speaks only what changed. Everything is
+# deterministic (sox -R) and runs in parallel.
 set -euo pipefail
 
 if [ "${1:-}" = "--job" ]; then
@@ -25,6 +28,53 @@ encode() { # WAV MP3 KBPS
   lame --quiet --noreplaygain -b "$3" "$1" "$2.part" && mv "$2.part" "$2"
 }
 
+# Peaks stay below this (dBTP) before encoding, so that no decoded mp3 clips.
+CEILING=-1.5
+
+calc() { awk "BEGIN { printf \"%.2f\", $1 }"; }
+holds() { awk "BEGIN { exit !($1) }"; }
+
+# The loudness target (LUFS) of a class of sounds: voice, effect or music.
+target() {
+  awk -F'|' -v c="$1" '!/^#/ { gsub(/ /, "", $1); gsub(/ /, "", $2); if ($1 == c) { print $2; found = 1 } }
+    END { if (!found) exit 1 }' "$LEVELS" || { echo "sounds.sh: no loudness for $1 in $LEVELS" >&2; return 1; }
+}
+
+# Brings IN to TARGET LUFS by a plain gain. A sound whose peaks would then pass the ceiling has
+# them limited first (a fast soft-knee limiter a little under the ceiling), and is measured again.
+level() { # IN.wav OUT.wav TARGET
+  local in=$1 out=$2 target=$3 cur=$1 lufs peak g i
+  for i in 1 2 3; do
+    read -r lufs peak < <("$LOUDNESS" "$cur")
+    g=$(calc "$target - ($lufs)")
+    if holds "$peak + $g <= $CEILING" || [ $i -eq 3 ]; then
+      "${SOX[@]}" "$cur" "$out" gain "$g"
+      return
+    fi
+    local limit
+    limit=$(calc "$CEILING - 1")
+    "${SOX[@]}" "$cur" "$out.$i.wav" gain "$g" compand 0,0.08 "6:-90,-90,$limit,$limit,0,$limit" 0 -90 0.002
+    cur=$out.$i.wav
+  done
+}
+
+# Levels WAV to TARGET and encodes it. Encoding moves the loudness a little, so the mp3 is
+# decoded, measured and, when it is off by more than 0.2 LU, made again with the difference.
+encode_level() { # WAV MP3 KBPS TARGET
+  local wav=$1 mp3=$2 kbps=$3 target=$4 t lufs peak g
+  t=$(tmpdir)
+  level "$wav" "$t/l.wav" "$target"
+  encode "$t/l.wav" "$mp3" "$kbps"
+  lame --quiet --decode "$mp3" "$t/d.wav"
+  read -r lufs peak < <("$LOUDNESS" "$t/d.wav")
+  g=$(calc "$target - ($lufs)")
+  if holds "$g > 0.2 || $g < -0.2"; then
+    "${SOX[@]}" "$t/l.wav" "$t/c.wav" gain "$g"
+    encode "$t/c.wav" "$mp3" "$kbps"
+  fi
+  rm -rf "$t"
+}
+
 voice() { # FILE LANG TEXT
   local file=$1 lang=$2 text=$3 key cached t
   case "$lang" in
@@ -32,14 +82,16 @@ voice() { # FILE LANG TEXT
     en) set -- -v en-us+f3 -s 145 -p 55 ;;
     *) echo "sounds.sh: $file: unknown language $lang" >&2; return 1 ;;
   esac
-  key=$(printf 'v2\t%s\t%s' "$lang" "$text" | sha1sum | cut -c1-20)
+  local level
+  level=$(target voice)
+  key=$(printf 'v3\t%s\t%s\t%s' "$lang" "$text" "$level" | sha1sum | cut -c1-20)
   cached="$CACHE/$key.mp3"
   if [ ! -s "$cached" ]; then
     t=$(tmpdir)
     espeak-ng "$@" -w "$t/raw.wav" -- "$text"
-    # A short lead-in, louder and a little brighter; mono 22.05 kHz like the synthesiser.
-    "${SOX[@]}" "$t/raw.wav" "$t/v.wav" pad 0.05 0.1 gain -n -2
-    encode "$t/v.wav" "$cached" 64
+    # A short lead-in and a little room after; mono 22.05 kHz like the synthesiser.
+    "${SOX[@]}" "$t/raw.wav" "$t/v.wav" pad 0.05 0.1
+    encode_level "$t/v.wav" "$cached" 64 "$level"
     rm -rf "$t"
   fi
   cp "$cached" "$OUT/$file"
@@ -71,10 +123,11 @@ line() { # OUT.wav BPM WAVE DECAY GAIN TOKENS...
       args+=(synth "$d" sine 0 gain -120)
     else
       f=$(freq "$note")
-      # Each note dies away inside its own beat, so lines join without clicks.
+      # Each note holds, then dies away (a quarter-sine fade over DECAY of its length) inside its
+      # own beat, so lines join without clicks and the tune sounds on from note to note.
       local r
       r=$(awk -v d="$d" -v k="$decay" 'BEGIN { printf "%.4f", d * k }')
-      args+=(synth "$d" "$wave" "$f" fade l 0.006 "$d" "$r" gain "$gain")
+      args+=(synth "$d" "$wave" "$f" fade q 0.006 "$d" "$r" gain "$gain")
     fi
   done
   "${SOX[@]}" -n -r $RATE -c 1 "$out" "${args[@]}"
@@ -97,9 +150,9 @@ tune() { # NAME BPM then "melody|WAVE|DECAY|GAIN|TOKENS" "bass|…" …
   local len
   len=$(soxi -D "$t/mix.wav")
   "${SOX[@]}" "$t/mix.wav" "$t/mix.wav" "$t/twice.wav"
-  "${SOX[@]}" "$t/twice.wav" "$t/room.wav" reverb 25 50 60 100 0 0
-  "${SOX[@]}" "$t/room.wav" "$t/loop.wav" remix - trim "$len" "$len" gain -n -3
-  encode "$t/loop.wav" "$OUT/$name.mp3" 112
+  "${SOX[@]}" "$t/twice.wav" "$t/room.wav" reverb 45 50 60 100 0 0
+  "${SOX[@]}" "$t/room.wav" "$t/loop.wav" remix - trim "$len" "$len"
+  encode_level "$t/loop.wav" "$OUT/$name.mp3" 112 "$(target music)"
   rm -rf "$t"
 }
 
@@ -108,8 +161,8 @@ effect_file() { # NAME SOX-EFFECT-ARGS... (a mono sound from nothing)
   shift
   t=$(tmpdir)
   "${SOX[@]}" -n -r $RATE -c 1 "$t/e.wav" "$@"
-  "${SOX[@]}" "$t/e.wav" "$t/n.wav" pad 0 0.05 gain -n -2
-  encode "$t/n.wav" "$OUT/$name.mp3" 96
+  "${SOX[@]}" "$t/e.wav" "$t/n.wav" pad 0 0.05
+  encode_level "$t/n.wav" "$OUT/$name.mp3" 96 "$(target effect)"
   rm -rf "$t"
 }
 
@@ -136,8 +189,8 @@ fanfare() { # NAME BPM WAVE TOKENS... (a short tune with a chord at the end)
   shift 3
   t=$(tmpdir)
   line "$t/m.wav" "$bpm" "$wave" 0.85 -3 "$@"
-  "${SOX[@]}" "$t/m.wav" "$t/r.wav" reverb 30 50 50 100 0 0 remix - pad 0 0.4 gain -n -2
-  encode "$t/r.wav" "$OUT/$name.mp3" 96
+  "${SOX[@]}" "$t/m.wav" "$t/r.wav" reverb 30 50 50 100 0 0 remix - pad 0 0.4
+  encode_level "$t/r.wav" "$OUT/$name.mp3" 96 "$(target effect)"
   rm -rf "$t"
 }
 
@@ -168,42 +221,43 @@ effect() {
   esac
 }
 
-# Eight-bar tunes in the major key, melody over a bass; every bar has four beats.
+# Eight-bar tunes in the major key, melody over a bass; every bar has four beats. The last bar
+# leads back into the first (no closing rest or held note), so the loop plays on at its seam.
 music() {
   case "$1" in
     bgmusic_menu) tune bgmusic_menu 116 \
-      "m|sine|0.8|-4|C5:1 E5:1 G5:1 E5:1 F5:1 A5:1 G5:2 E5:1 G5:1 C6:1 G5:1 A5:1 G5:1 E5:2 D5:1 E5:1 F5:1 D5:1 E5:1 G5:1 C5:2 D5:1 F5:1 E5:1 D5:1 C5:2 -:2" \
-      "b|pluck|0.9|-6|C3:2 G3:2 F3:2 C3:2 C3:2 G3:2 A3:2 E3:2 F3:2 G3:2 C3:2 A3:2 F3:2 G3:2 C3:4" ;;
+      "m|sine|0.8|-4|C5:1 E5:1 G5:1 E5:1 F5:1 A5:1 G5:2 E5:1 G5:1 C6:1 G5:1 A5:1 G5:1 E5:2 D5:1 E5:1 F5:1 D5:1 E5:1 G5:1 C5:2 D5:1 F5:1 E5:1 D5:1 C5:2 G4:1 B4:1" \
+      "b|pluck|0.9|-6|C3:2 G3:2 F3:2 C3:2 C3:2 G3:2 A3:2 E3:2 F3:2 G3:2 C3:2 A3:2 F3:2 G3:2 C3:2 G2:2" ;;
     bgmusic_gate) tune bgmusic_gate 108 \
-      "m|triangle|0.75|-5|G5:1 D5:1 G5:1 B5:1 A5:2 F#5:2 G5:1 B5:1 D6:1 B5:1 A5:4 E5:1 G5:1 B5:1 G5:1 F#5:1 A5:1 D5:2 G5:1 A5:1 B5:1 A5:1 G5:4" \
-      "b|pluck|0.9|-6|G2:2 D3:2 D3:2 D3:2 G2:2 D3:2 D3:2 D3:2 E3:2 B2:2 D3:2 A2:2 C3:2 D3:2 G2:4" ;;
+      "m|triangle|0.75|-5|G5:1 D5:1 G5:1 B5:1 A5:2 F#5:2 G5:1 B5:1 D6:1 B5:1 A5:4 E5:1 G5:1 B5:1 G5:1 F#5:1 A5:1 D5:2 G5:1 A5:1 B5:1 A5:1 G5:2 D5:1 F#5:1" \
+      "b|pluck|0.9|-6|G2:2 D3:2 D3:2 D3:2 G2:2 D3:2 D3:2 D3:2 E3:2 B2:2 D3:2 A2:2 C3:2 D3:2 G2:2 D3:2" ;;
     bgmusic_game515_gate) tune bgmusic_game515_gate 100 \
-      "m|pluck|0.85|-3|F5:1 A5:1 C6:2 Bb5:1 A5:1 G5:2 A5:1 F5:1 G5:1 A5:1 C5:4 D5:1 F5:1 Bb5:2 A5:1 G5:1 F5:2 G5:1 A5:1 G5:1 E5:1 F5:4" \
-      "b|sine|0.8|-4|F3:2 C3:2 Bb2:2 C3:2 F3:2 C3:2 F3:2 C3:2 Bb2:2 F3:2 Bb2:2 F3:2 C3:2 C3:2 F3:4" ;;
+      "m|pluck|0.85|-3|F5:1 A5:1 C6:2 Bb5:1 A5:1 G5:2 A5:1 F5:1 G5:1 A5:1 C5:4 D5:1 F5:1 Bb5:2 A5:1 G5:1 F5:2 G5:1 A5:1 G5:1 E5:1 F5:2 C5:1 E5:1" \
+      "b|sine|0.6|-4|F3:2 C3:2 Bb2:2 C3:2 F3:2 C3:2 F3:2 C3:2 Bb2:2 F3:2 Bb2:2 F3:2 C3:2 C3:2 F3:2 C3:2" ;;
     bgmusic_game583_gate) tune bgmusic_game583_gate 112 \
-      "m|sine|0.7|-4|D5:1 F#5:1 A5:1 F#5:1 G5:1 B5:1 A5:2 F#5:1 A5:1 D6:1 A5:1 B5:1 A5:1 F#5:2 E5:1 G5:1 F#5:1 E5:1 D5:1 F#5:1 A5:2 G5:1 F#5:1 E5:1 C#5:1 D5:4" \
-      "b|pluck|0.9|-6|D3:2 A2:2 G2:2 A2:2 D3:2 A2:2 G2:2 D3:2 A2:2 A2:2 D3:2 F#2:2 G2:2 A2:2 D3:4" ;;
+      "m|sine|0.7|-4|D5:1 F#5:1 A5:1 F#5:1 G5:1 B5:1 A5:2 F#5:1 A5:1 D6:1 A5:1 B5:1 A5:1 F#5:2 E5:1 G5:1 F#5:1 E5:1 D5:1 F#5:1 A5:2 G5:1 F#5:1 E5:1 C#5:1 D5:2 A4:1 C#5:1" \
+      "b|pluck|0.9|-6|D3:2 A2:2 G2:2 A2:2 D3:2 A2:2 G2:2 D3:2 A2:2 A2:2 D3:2 F#2:2 G2:2 A2:2 D3:2 A2:2" ;;
     bgmusic_game583) tune bgmusic_game583 100 \
-      "m|triangle|0.7|-6|Bb4:1 D5:1 F5:1 D5:1 Eb5:2 G5:2 F5:1 D5:1 Bb4:1 D5:1 C5:4 D5:1 F5:1 Bb5:1 F5:1 G5:1 Eb5:1 C5:2 D5:1 C5:1 A4:1 C5:1 Bb4:4" \
-      "b|sine|0.8|-5|Bb2:2 F2:2 Eb3:2 Eb3:2 Bb2:2 F2:2 F2:2 F2:2 Bb2:2 D3:2 Eb3:2 C3:2 F2:2 F2:2 Bb2:4" ;;
+      "m|triangle|0.7|-6|Bb4:1 D5:1 F5:1 D5:1 Eb5:2 G5:2 F5:1 D5:1 Bb4:1 D5:1 C5:4 D5:1 F5:1 Bb5:1 F5:1 G5:1 Eb5:1 C5:2 D5:1 C5:1 A4:1 C5:1 Bb4:2 F4:1 A4:1" \
+      "b|sine|0.8|-5|Bb2:2 F2:2 Eb3:2 Eb3:2 Bb2:2 F2:2 F2:2 F2:2 Bb2:2 D3:2 Eb3:2 C3:2 F2:2 F2:2 Bb2:2 F2:2" ;;
     game661_gate_bgmusic) tune game661_gate_bgmusic 124 \
-      "m|sine|0.65|-4|E5:1 G5:1 C6:1 G5:1 A5:1 C6:1 G5:2 E5:1 D5:1 C5:1 D5:1 E5:2 G5:2 A5:1 A5:1 G5:1 E5:1 F5:1 F5:1 E5:1 D5:1 C5:1 E5:1 D5:1 B4:1 C5:4" \
-      "b|pluck|0.9|-6|C3:2 E3:2 F3:2 E3:2 C3:2 G2:2 C3:2 E3:2 F3:2 C3:2 D3:2 G2:2 C3:2 G2:2 C3:4" ;;
+      "m|sine|0.65|-4|E5:1 G5:1 C6:1 G5:1 A5:1 C6:1 G5:2 E5:1 D5:1 C5:1 D5:1 E5:2 G5:2 A5:1 A5:1 G5:1 E5:1 F5:1 F5:1 E5:1 D5:1 C5:1 E5:1 D5:1 B4:1 C5:2 G4:1 D5:1" \
+      "b|pluck|0.9|-6|C3:2 E3:2 F3:2 E3:2 C3:2 G2:2 C3:2 E3:2 F3:2 C3:2 D3:2 G2:2 C3:2 G2:2 C3:2 G2:2" ;;
     bgmusic_game303_gate) tune bgmusic_game303_gate 110 \
-      "m|pluck|0.85|-3|Eb5:1 G5:1 Bb5:1 G5:1 Ab5:1 C6:1 Bb5:2 G5:1 Eb5:1 F5:1 G5:1 Bb4:4 C5:1 Eb5:1 Ab5:1 G5:1 F5:1 Eb5:1 D5:2 Eb5:1 F5:1 D5:1 Bb4:1 Eb5:4" \
-      "b|sine|0.8|-4|Eb3:2 Bb2:2 Ab2:2 Eb3:2 Eb3:2 Bb2:2 Bb2:2 Bb2:2 Ab2:2 Ab2:2 Bb2:2 Bb2:2 Ab2:2 Bb2:2 Eb3:4" ;;
+      "m|pluck|0.85|-3|Eb5:1 G5:1 Bb5:1 G5:1 Ab5:1 C6:1 Bb5:2 G5:1 Eb5:1 F5:1 G5:1 Bb4:4 C5:1 Eb5:1 Ab5:1 G5:1 F5:1 Eb5:1 D5:2 Eb5:1 F5:1 D5:1 Bb4:1 Eb5:2 Bb4:1 D5:1" \
+      "b|sine|0.8|-4|Eb3:2 Bb2:2 Ab2:2 Eb3:2 Eb3:2 Bb2:2 Bb2:2 Bb2:2 Ab2:2 Ab2:2 Bb2:2 Bb2:2 Ab2:2 Bb2:2 Eb3:2 Bb2:2" ;;
     bgmusic_game410_gate) tune bgmusic_game410_gate 120 \
-      "m|square|0.55|-14|G5:1 G5:1 D5:1 G5:1 B5:1 A5:1 G5:2 E5:1 G5:1 A5:1 B5:1 A5:4 B5:1 B5:1 G5:1 B5:1 D6:1 C6:1 B5:2 A5:1 G5:1 F#5:1 A5:1 G5:4" \
-      "b|triangle|0.8|-4|G2:2 D3:2 G2:2 D3:2 C3:2 G2:2 D3:2 D3:2 G2:2 D3:2 G2:2 D3:2 C3:2 D3:2 G2:4" ;;
+      "m|square|0.55|-14|G5:1 G5:1 D5:1 G5:1 B5:1 A5:1 G5:2 E5:1 G5:1 A5:1 B5:1 A5:4 B5:1 B5:1 G5:1 B5:1 D6:1 C6:1 B5:2 A5:1 G5:1 F#5:1 A5:1 G5:2 D5:1 F#5:1" \
+      "b|triangle|0.8|-4|G2:2 D3:2 G2:2 D3:2 C3:2 G2:2 D3:2 D3:2 G2:2 D3:2 G2:2 D3:2 C3:2 D3:2 G2:2 D3:2" ;;
     bgmusic_game410) tune bgmusic_game410 136 \
-      "m|square|0.5|-14|C5:1 E5:1 G5:1 C6:1 B5:1 G5:1 A5:2 F5:1 A5:1 C6:1 A5:1 G5:2 E5:2 F5:1 E5:1 D5:1 E5:1 F5:1 G5:1 A5:2 G5:1 E5:1 D5:1 B4:1 C5:2 -:2" \
+      "m|square|0.5|-14|C5:1 E5:1 G5:1 C6:1 B5:1 G5:1 A5:2 F5:1 A5:1 C6:1 A5:1 G5:2 E5:2 F5:1 E5:1 D5:1 E5:1 F5:1 G5:1 A5:2 G5:1 E5:1 D5:1 B4:1 C5:2 G4:1 B4:1" \
       "b|triangle|0.7|-4|C3:1 C3:1 G2:1 G2:1 F2:1 F2:1 F2:1 F2:1 F2:1 F2:1 C3:1 C3:1 C3:1 C3:1 C3:1 C3:1 D3:1 D3:1 G2:1 G2:1 F2:1 F2:1 F2:1 F2:1 G2:1 G2:1 G2:1 G2:1 C3:2 C3:2" ;;
     *) echo "sounds.sh: unknown music $1" >&2; return 1 ;;
   esac
 }
 
 if [ $job -eq 1 ]; then
-  : "${OUT:?}" "${CACHE:?}"
+  : "${OUT:?}" "${CACHE:?}" "${LEVELS:?}" "${LOUDNESS:?}"
   kind=$1
   shift
   case "$kind" in
@@ -217,9 +271,10 @@ fi
 # ---------------------------------------------------------------------------------------------
 # The whole run: every job of the list, in parallel.
 
-[ $# -eq 3 ] || { echo "usage: sounds.sh VOICE_LIST ASSETS_DIR CACHE_DIR" >&2; exit 2; }
+[ $# -eq 5 ] || { echo "usage: sounds.sh VOICE_LIST ASSETS_DIR CACHE_DIR LEVELS LOUDNESS_TOOL" >&2; exit 2; }
 list=$1
-export OUT=$2 CACHE=$3
+export OUT=$2 CACHE=$3 LEVELS=$4 LOUDNESS=$5
+for class in voice effect music; do target $class >/dev/null; done
 mkdir -p "$OUT" "$CACHE"
 for tool in espeak-ng sox lame soxi; do
   command -v $tool >/dev/null || { echo "sounds.sh: $tool is missing (see scripts/install-deps.sh)" >&2; exit 1; }

@@ -14,6 +14,7 @@
 #include "engine/services/StringTable.h"
 #include "games/game583/Game583GateSence.h"
 #include "games/game583/GameSence583.h"
+#include "support/AssetPicture.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -104,6 +105,59 @@ TEST_F(MemoryCardTest, DealsTwoCardsPerValueOnTheMiddleSlotsFirst) {
     EXPECT_EQ(GameSence583::kSlotY[3], 29);
     EXPECT_EQ(GameSence583::kSlotX[7], 56);
     EXPECT_EQ(GameSence583::kSlotY[7], 67);
+}
+
+TEST_F(MemoryCardTest, CardsLieOnTheBoardLargeAndApart) {
+    const testpictures::AssetPicture background("game583_gamebg.png");
+    ASSERT_FALSE(background.empty());
+    for (int level : {1, 8, 15}) {
+        SCOPED_TRACE(level);
+        start(level);
+        auto bg = driver.findPicture("game583_gamebg.png");
+        ASSERT_TRUE(bg);
+        // A point is on the board's felt when the background there has the felt's colour at
+        // that height (the colour of the board's middle column, the felt shading downwards).
+        auto onFelt = [&](float x, float y) {
+            const std::uint8_t* p = background.under(*bg, x, y);
+            const std::uint8_t* felt = background.under(*bg, 400, y);
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(p[c] - felt[c]));
+            return d <= 10;
+        };
+        std::vector<NodeInfo> cards = visibleCards();
+        ASSERT_EQ(static_cast<int>(cards.size()), 2 * level + 2);
+        std::vector<std::string> off;
+        const float margin = 3;
+        for (const NodeInfo& card : cards) {
+            const engine::Rect& b = card.box;
+            // Big enough for small hands: most of the 96 × 91.2 units between slots.
+            EXPECT_GE(b.size.width, 86) << card.x << "," << card.y;
+            EXPECT_GE(b.size.height, 82) << card.x << "," << card.y;
+            // The felt runs round the card with a margin (and on past the window's bottom edge).
+            float x0 = b.getMinX() - margin, x1 = b.getMaxX() + margin;
+            float y0 = std::max(0.5f, b.getMinY() - margin), y1 = b.getMaxY() + margin;
+            for (float t = 0; t <= 1.0f; t += 1.0f / 64) {
+                float x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+                for (auto [px, py] : {std::pair{x, y0}, std::pair{x, y1}, std::pair{x0, y}, std::pair{x1, y}})
+                    if (!onFelt(px, py)) {
+                        off.push_back("card at " + std::to_string(card.x) + "," + std::to_string(card.y) + ": " +
+                                      std::to_string(px) + "," + std::to_string(py) + " is off the felt");
+                        break;
+                    }
+            }
+        }
+        EXPECT_TRUE(off.empty()) << off.size() << " points:\n" << off.front();
+        // Neighbours keep a gap.
+        for (size_t i = 0; i < cards.size(); ++i)
+            for (size_t j = i + 1; j < cards.size(); ++j) {
+                engine::Rect a = cards[i].box;
+                a.origin.x -= 1;
+                a.origin.y -= 1;
+                a.size.width += 2;
+                a.size.height += 2;
+                EXPECT_FALSE(a.intersectsRect(cards[j].box)) << i << " and " << j << " touch";
+            }
+    }
 }
 
 TEST_F(MemoryCardTest, BuildsInTheSameSecondShuffleAlike) {

@@ -14,6 +14,7 @@
 #include "games/game619/Game619GameSence.h"
 #include "shell/GateSence.h"
 #include "shell/ShellTestSupport.h"
+#include "support/AssetPicture.h"
 #include "util/GameUtil.h"
 
 using engine::HeadlessDriver;
@@ -199,6 +200,60 @@ TEST_F(FruitCardTest, NameRowsPhoneticAndEnglishAreLaidOutFromTheStringTable) {
     start(8);
     EXPECT_TRUE(driver.findText("[]"));
     EXPECT_FALSE(driver.findText("西"));
+}
+
+// Every text of the 32 cards stands inside its caption panel with a margin, clear of the speaker,
+// and each speaker stands wholly on its panel: the panels' and speakers' drawn parts are read
+// back from their pictures, the texts' boxes from the scene.
+TEST_F(FruitCardTest, EveryCardsTextsSitInsideTheirPanelsAndTheSpeakersOnThem) {
+    const testpictures::AssetPicture panelPicture("game619_bottom_bg1.png"), speakerPicture("game619_btn_sound.png");
+    ASSERT_FALSE(panelPicture.empty() || speakerPicture.empty());
+    const float margin = 8;   // the panel's border and some room inside it
+    auto inside = [](const engine::Rect& inner, const engine::Rect& outer, float m) {
+        return inner.getMinX() >= outer.getMinX() + m && inner.getMaxX() <= outer.getMaxX() - m &&
+               inner.getMinY() >= outer.getMinY() + m && inner.getMaxY() <= outer.getMaxY() - m;
+    };
+    auto show = [](const engine::Rect& r) {
+        return "[" + std::to_string(static_cast<int>(r.getMinX())) + "," + std::to_string(static_cast<int>(r.getMinY())) +
+               " .. " + std::to_string(static_cast<int>(r.getMaxX())) + "," + std::to_string(static_cast<int>(r.getMaxY())) + "]";
+    };
+    std::vector<std::string> bad;
+    for (int card = 1; card <= 32; ++card) {
+        start(card);
+        std::vector<NodeInfo> panels, labels;
+        for (const auto& n : driver.tree()) {
+            if (n.picture && *n.picture == "game619_bottom_bg1.png") panels.push_back(n);
+            if (n.type == "Label" && n.visible) labels.push_back(n);
+        }
+        ASSERT_EQ(panels.size(), 2u);
+        if (panels[0].y < panels[1].y) std::swap(panels[0], panels[1]);   // upper first
+        const int speakerTags[2] = {7, 8};
+        for (int k = 0; k < 2; ++k) {
+            engine::Rect face = panelPicture.opaqueBox(panels[static_cast<size_t>(k)]);
+            auto speaker = button(speakerTags[k]);
+            ASSERT_TRUE(speaker);
+            engine::Rect disc = speakerPicture.opaqueBox(*speaker);
+            if (!inside(disc, face, 2))
+                bad.push_back("card " + std::to_string(card) + ": speaker " + show(disc) + " is not on its panel " + show(face));
+            for (const auto& l : labels) {
+                if (!face.containsPoint({l.x, l.y})) continue;
+                if (!inside(l.box, face, margin))
+                    bad.push_back("card " + std::to_string(card) + ": \"" + *l.text + "\" " + show(l.box) + " is not inside " + show(face));
+                if (l.box.intersectsRect(disc))
+                    bad.push_back("card " + std::to_string(card) + ": \"" + *l.text + "\" " + show(l.box) + " runs into the speaker");
+            }
+        }
+        int placed = 0;
+        for (const auto& l : labels)
+            placed += panelPicture.opaqueBox(panels[0]).containsPoint({l.x, l.y}) ||
+                      panelPicture.opaqueBox(panels[1]).containsPoint({l.x, l.y});
+        EXPECT_EQ(placed, static_cast<int>(labels.size())) << "card " << card << ": a text lies outside both panels";
+    }
+    EXPECT_TRUE(bad.empty()) << bad.size() << " faults:\n" << [&] {
+        std::string all;
+        for (const auto& b : bad) all += "  " + b + "\n";
+        return all;
+    }();
 }
 
 TEST_F(FruitCardTest, BuildLaysOutTheCardTheListAndSaysTheName) {

@@ -1,5 +1,6 @@
 #include "Content.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -96,42 +97,87 @@ std::vector<std::string> splitPinyin(const std::string& pinyin) {
     return out;
 }
 
-std::string numberedPinyin(const std::string& pinyin) {
+namespace {
+
+bool isPinyinPunctuation(char c) { return c == ',' || c == '.' || c == '!' || c == '?' || c == ';' || c == ':'; }
+
+// "guǒ" → "guo3"; "de" → "de5".
+std::string numberedSyllable(const std::string& syllable) {
     static const char* marked[][5] = {
         {"a", "ā", "á", "ǎ", "à"}, {"e", "ē", "é", "ě", "è"}, {"i", "ī", "í", "ǐ", "ì"},
         {"o", "ō", "ó", "ǒ", "ò"}, {"u", "ū", "ú", "ǔ", "ù"}, {"v", "ǖ", "ǘ", "ǚ", "ǜ"},
     };
-    std::string out;
-    for (const std::string& syllable : splitPinyin(pinyin)) {
-        std::string plain;
-        int tone = 5;
-        for (const std::string& ch : utf8Chars(syllable)) {
-            std::string base = ch == "ü" ? "v" : ch;
-            for (const auto& row : marked)
-                for (int t = 1; t <= 4; ++t)
-                    if (ch == row[t]) {
-                        base = row[0];
-                        tone = t;
-                    }
-            plain += base;
+    std::string plain;
+    int tone = 5;
+    for (const std::string& ch : utf8Chars(syllable)) {
+        std::string base = ch == "ü" ? "v" : ch;
+        for (const auto& row : marked)
+            for (int t = 1; t <= 4; ++t)
+                if (ch == row[t]) {
+                    base = row[0];
+                    tone = t;
+                }
+        plain += base;
+    }
+    return plain + std::to_string(tone);
+}
+
+// Calls `syllable` for each syllable and `gap` for each run of separators between them (the
+// separators themselves, "-" and blanks included).
+template <typename S, typename G>
+void walkPinyin(const std::string& pinyin, S syllable, G gap) {
+    std::string cur, sep;
+    auto flush = [&] {
+        if (!cur.empty()) {
+            if (!sep.empty()) gap(sep);
+            sep.clear();
+            syllable(cur);
+            cur.clear();
         }
-        if (!out.empty()) out += ' ';
-        out += plain + std::to_string(tone);
+    };
+    for (char c : pinyin) {
+        if (c == '-' || c == ' ' || isPinyinPunctuation(c)) {
+            flush();
+            sep += c;
+        } else {
+            cur += c;
+        }
     }
+    flush();
+    if (!sep.empty()) gap(sep);
+}
+
+} // namespace
+
+std::string numberedPinyin(const std::string& pinyin) {
+    std::string out;
+    walkPinyin(
+        pinyin, [&](const std::string& s) { out += numberedSyllable(s); },
+        [&](const std::string& sep) {
+            // Punctuation stays (the synthesiser pauses there); "-" and blanks become one blank.
+            std::string p;
+            for (char c : sep)
+                if (isPinyinPunctuation(c)) p += c;
+            if (!out.empty()) out += p + " ";
+            else out += p;
+        });
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
-std::vector<std::string> utf8Chars(const std::string& s) {
+std::vector<std::string> pinyinSyllables(const std::string& pinyin) {
     std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        out.push_back(s.substr(i, n));
-        i += n;
-    }
+    walkPinyin(pinyin, [&](const std::string& s) { out.push_back(s); }, [](const std::string&) {});
     return out;
 }
 
-size_t utf8Length(const std::string& s) { return utf8Chars(s).size(); }
+size_t hanziCount(const std::string& text) {
+    size_t n = 0;
+    for (const std::string& ch : utf8Chars(text)) {
+        std::uint32_t cp = codePoint(ch);
+        if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x20000 && cp <= 0x2FFFF)) ++n;
+    }
+    return n;
+}
 
 } // namespace assetgen

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Image.h"
+#include "Utf8.h"
 
 namespace assetgen {
 
@@ -41,11 +42,15 @@ private:
 std::vector<std::string> splitPinyin(const std::string& pinyin);
 // Pinyin shown on labels: "píng-guǒ" → "píng guǒ".
 std::string spaced(const std::string& pinyin);
-// "cháng-jǐng-lù" → "chang2 jing3 lu4" (tone numbers, 5 for the neutral tone, ü as v): the
-// form the speech synthesiser reads without guessing.
+// Pinyin with tone marks to the form the speech synthesiser reads without guessing: tone
+// numbers (5 for the neutral tone), ü as v, "-" as a blank, punctuation kept for the pauses.
+// "cháng-jǐng-lù" → "chang2 jing3 lu4"; "wǒ shì píng-guǒ, hóng-hóng de." → "wo3 shi4 ping2
+// guo3, hong2 hong2 de5."
 std::string numberedPinyin(const std::string& pinyin);
-// Number of UTF-8 characters.
-size_t utf8Length(const std::string& s);
-std::vector<std::string> utf8Chars(const std::string& s);
+// The syllables of a pinyin text: words are separated by blanks, syllables by "-", and the
+// punctuation , . ! ? ; : around them is not part of a syllable.
+std::vector<std::string> pinyinSyllables(const std::string& pinyin);
+// The Chinese characters of a text (CJK ideographs; punctuation and Latin letters not counted).
+size_t hanziCount(const std::string& text);
 
 } // namespace assetgen

@@ -58,7 +58,7 @@ void Generator::strings() {
     };
     Table texts = table("strings.txt", {"key", "text"});
     for (const Row& r : texts.rows()) add(r["key"], unescape(r["text"]));
-    Table cards = table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call"});
+    Table cards = fruitCards();
     for (const Row& r : cards.rows()) {
         std::string n = std::to_string(r.number("n"));
         if (splitPinyin(r["pinyin"]).size() != utf8Length(r["chinese"]))
@@ -70,7 +70,7 @@ void Generator::strings() {
     }
     textFile("strings.plist", std::string(kPlistHead) + "<dict>\n" + plist(entries, "  ") + "</dict>\n</plist>\n");
 
-    Table speech = table("speech.txt", {"file", "language", "text"});
+    Table speech = table("speech.txt", {"file", "language", "text", "pinyin"});
     for (const Row& r : speech.rows()) {
         std::string text = r["text"];
         if (!text.empty() && text[0] == '@') {
@@ -78,7 +78,8 @@ void Generator::strings() {
             if (it == byKey.end()) throw std::runtime_error(r.where() + ": no string key " + text.substr(1));
             text = it->second;
         }
-        say(r["file"], r["language"], text);
+        if (r["language"] == "zh") sayChinese(r["file"], text, r["pinyin"]);
+        else say(r["file"], r["language"], text);
     }
 }
 

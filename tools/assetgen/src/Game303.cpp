@@ -77,7 +77,7 @@ void Generator::game303() {
         place(pts, emojiFit(r["emoji"], 48, 48), 34, 42);
         place(pts, ts_.text(Face::LatinBold, 48, "+1", pal::white, false, 4, darker(r.colour("colour"), 0.15f)), 96, 42);
         png("game303_add_point" + k + ".png", pts);
-        sayName("game303_" + k + ".mp3", r["pinyin"]);
+        sayChinese("game303_" + k + ".mp3", r["chinese"], r["pinyin"]);
     }
     {
         Image img(140, 84);

@@ -213,7 +213,7 @@ void Generator::game410() {
     }
     game410Hero();
 
-    Table t = table("game410.txt", {"n", "emoji", "rotate", "chinese", "pinyin", "english", "ipa", "colour", "info"});
+    Table t = table("game410.txt", {"n", "emoji", "rotate", "chinese", "pinyin", "english", "ipa", "colour", "info", "infopinyin"});
     std::vector<Image> fruitPictures(31);
     for (const Row& r : t.rows()) {
         int n = r.number("n");
@@ -223,13 +223,10 @@ void Generator::game410() {
         int w = static_cast<int>(std::lround(kFruitSize[n - 1][0] * 4)), h = static_cast<int>(std::lround(kFruitSize[n - 1][1] * 4));
         fruitPictures[n] = sticker(r["emoji"], w, h, static_cast<float>(r.number("rotate")));
         png(base + ".png", fruitPictures[n]);
-        std::string pinyin = r["pinyin"];
-        for (char& c : pinyin)
-            if (c == '-') c = ' ';
-        png(base + "_cn.png", nameLabel(ts_, 220, 84, r.colour("colour"), r["chinese"], Face::Cjk, pinyin));
+        png(base + "_cn.png", nameLabel(ts_, 220, 84, r.colour("colour"), r["chinese"], Face::Cjk, spaced(r["pinyin"])));
         png(base + "_en.png", nameLabel(ts_, 220, 76, r.colour("colour"), r["english"], Face::LatinBold));
-        say(base + "_info.mp3", "zh", r["info"]);
-        sayName(base + "_cn.mp3", r["pinyin"]);
+        sayChinese(base + "_info.mp3", r["info"], r["infopinyin"]);
+        sayChinese(base + "_cn.mp3", r["chinese"], r["pinyin"]);
         say(base + "_en.mp3", "en", r["english"]);
     }
     for (int kind : {kGidRoad1, kGidRoad2, kGidRoad3, kGidRoad4, kGidBox})

@@ -31,7 +31,7 @@ void Generator::game515() {
         png("game515_objbg_" + n + ".png", silhouette(r["emoji"], 136, 128, shadowColour));
         png("game515_objcn_" + n + ".png", nameLabel(ts_, 220, 92, r.colour("colour"), r["chinese"], Face::Cjk, spaced(r["pinyin"])));
         png("game515_objen_" + n + ".png", nameLabel(ts_, 220, 80, r.colour("colour"), r["english"], Face::LatinBold));
-        sayName("game515_objcn_" + n + ".mp3", r["pinyin"]);
+        sayChinese("game515_objcn_" + n + ".mp3", r["chinese"], r["pinyin"]);
         say("game515_objen_" + n + ".mp3", "en", r["english"]);
     }
 }

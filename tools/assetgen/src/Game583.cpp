@@ -8,6 +8,8 @@ namespace assetgen {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// A card picture; at the scene's 0.45 it takes 91.8 × 87.3 of the 96 × 91.2 units between slots.
+constexpr int kCardW = 204, kCardH = 194;
 
 Shape scallop(float cx, float cy, float r, int n) {
     Shape s = circle(cx, cy, r * 0.86f);
@@ -20,7 +22,7 @@ Shape scallop(float cx, float cy, float r, int n) {
 
 void cardBack(Image& img, float cx, float cy, float w, float h) {
     Shape card = roundRect(cx, cy, w, h, w * 0.12f);
-    shadow(img, card, 0, 4, 6, pal::shadow);
+    shadow(img, card, 0, w * 0.016f, w * 0.022f, pal::shadow);
     fill(img, card, hex(0xFFFFFF));
     Shape inner = offset(card, -w * 0.05f);
     fill(img, inner, vgrad(inner.box.y0, hex(0x7FA8FF), inner.box.y1, hex(0x5B6FE0)));
@@ -40,13 +42,20 @@ void Generator::game583() {
         hills(img, 430, 14, 260, 1.0f, hex(0xA98CF0), hex(0x8A6CE0));
         png("game583_gatebg.png", img);
     }
+    // The card table: a felt board under the whole slot grid of the last level (eight columns at
+    // 8-92 % of the width, four rows at 10-67 % of the height, cards of kCardW × kCardH at the
+    // scene's 0.45), with a margin all round. The board runs off the bottom edge, where the lowest
+    // row stands close to the window's edge.
     {
         Image img = sky(800, 480, hex(0x6D7BE8), hex(0x9D86EE));
         confetti(img, 5830, 36, {pal::white}, 2, 4, 0.35f);
-        Shape cloth = roundRect(400, 300, 770, 330, 34);
-        shadow(img, cloth, 0, 6, 10, pal::shadow);
-        fill(img, cloth, vgrad(135, hex(0xE9F7EE), 465, hex(0xCDEFD9)));
-        fill(img, outline(offset(cloth, -9), 3), hex(0x5CC66B, 0.45f));
+        const float gridTop = 480 - (480 * 0.67f + kCardH * 0.45f / 2);   // picture rows, y down
+        Shape board = roundRect(400, (gridTop - 26 + 560) / 2, 792, 560 - (gridTop - 26), 20);
+        shadow(img, board, 0, 5, 10, pal::shadow);
+        fill(img, board, vgrad(board.box.y0, hex(0x3E9E5A), 480, hex(0x2F8049)));
+        Shape felt = offset(board, -6);
+        fill(img, felt, vgrad(felt.box.y0, hex(0xDDF5E3), 480, hex(0xC9EDD5)));
+        fill(img, outline(offset(felt, -2.5f), 1.6f), hex(0x5CC66B, 0.55f));
         png("game583_gamebg.png", img);
     }
     // Level list items (shown at 0.75); the caption is written by the scene at 42 % from the top.
@@ -70,20 +79,25 @@ void Generator::game583() {
         fill(badge, outline(circle(80, 78, 52), 5), hex(0xFFFFFF, 0.6f));
         png("game583_game_gatebg.png", badge);
     }
+    // Cards: as large as the slot grid allows at the scene's 0.45 (columns 96 and rows 91.2 units
+    // apart) with a gap between neighbours; the card itself leaves room for its shadow.
+    const float cx = kCardW / 2.0f, cy = kCardH / 2.0f - 2, w = kCardW - 8, h = kCardH - 12;
     {
-        Image back(190, 180);
-        cardBack(back, 95, 88, 172, 164);
+        Image back(kCardW, kCardH);
+        cardBack(back, cx, cy, w, h);
         png("game583_1_closed.png", back);
     }
     Table t = table("game583.txt", {"value", "emoji", "colour"});
     for (const Row& r : t.rows()) {
-        Image face(190, 180);
-        Shape card = roundRect(95, 88, 172, 164, 172 * 0.12f);
-        shadow(face, card, 0, 4, 6, pal::shadow);
+        Image face(kCardW, kCardH);
+        Shape card = roundRect(cx, cy, w, h, w * 0.12f);
+        shadow(face, card, 0, 3, 4, pal::shadow);
         fill(face, card, hex(0xFFFFFF));
-        Shape inner = offset(card, -9);
-        fill(face, inner, radial(95, 80, 110, lighter(r.colour("colour"), 0.5f), r.colour("colour")));
-        place(face, emojiFit(r["emoji"], 124, 118), 95, 88);
+        Shape inner = offset(card, -w * 0.05f);
+        fill(face, inner, radial(cx, cy - 8, w * 0.6f, lighter(r.colour("colour"), 0.5f), r.colour("colour")));
+        // A face-up card is drawn mirrored (it keeps the half turn of its flip), so the picture
+        // is mirrored here to show the right way round.
+        place(face, emojiFit(r["emoji"], static_cast<int>(w * 0.74f), static_cast<int>(h * 0.74f)).flippedX(), cx, cy);
         png("game583_1_" + std::to_string(r.number("value")) + ".png", face);
     }
     // Burst when a pair is found: a ring of stars that opens and fades (7 frames).

@@ -22,6 +22,10 @@ void leaf(Image& img, float cx, float cy, float size, float angle, Rgba c) {
 
 } // namespace
 
+Table Generator::fruitCards() const {
+    return table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call", "callpinyin"});
+}
+
 void Generator::game619() {
     {
         Image img = sky(800, 480, hex(0xD9F7D2), hex(0xFFF4C9));
@@ -53,15 +57,23 @@ void Generator::game619() {
         }
         png("game619_top_bg1.png", d.resized(347, 382));
     }
-    // Caption panel: 292 × 112 on screen at 0.65 × 0.45.
+    // Caption panel, shown at 0.65 × 0.45 centred on the names (77 % of the width): it holds the
+    // widest name row (three characters, 503-728 units; "watermelon") and the tallest (pinyin over
+    // characters, 111 units) with room inside its border, and reaches right past the speaker at
+    // 95 %, so it is drawn 126 units left and 175 right of its centre, 65 up and down.
     {
-        Image d(584, 224);
-        Shape p = roundRect(292, 110, 568, 204, 40);
-        shadow(d, p, 0, 5, 8, pal::shadow);
-        fill(d, p, vgrad(8, hex(0x8ED36E), 216, hex(0x5CB84E)));
-        Shape inner = offset(p, -12);
-        fill(d, inner, vgrad(18, hex(0xFFFFFF), 200, hex(0xFFFBEA)));
-        png("game619_bottom_bg1.png", d.resized(449, 249));
+        const float k = 2;   // drawing pixels per screen unit
+        const float left = 126, right = 175, half = 65, room = 5;
+        Image d(static_cast<int>(2 * (right + room) * k), static_cast<int>(2 * (half + room) * k));
+        const float cx = d.width() / 2.0f, cy = d.height() / 2.0f - 1.5f * k;
+        Shape p = roundRect(cx + (right - left) / 2 * k, cy, (left + right) * k, 2 * half * k, 20 * k);
+        shadow(d, p, 0, 2.5f * k, 4 * k, pal::shadow);
+        fill(d, p, vgrad(p.box.y0, hex(0x8ED36E), p.box.y1, hex(0x5CB84E)));
+        Shape inner = offset(p, -5 * k);
+        fill(d, inner, vgrad(inner.box.y0, hex(0xFFFFFF), inner.box.y1, hex(0xFFFBEA)));
+        // A soft seat for the speaker button (95 %, 138 units right of the centre).
+        fill(d, circle(cx + 138 * k, cy, 27 * k), hex(0xEAF6DF));
+        png("game619_bottom_bg1.png", predistort(d, 0.65f * k, 0.45f * k));
     }
     png("game619_btn_back.png", roundButton(140, pal::orange, icon::back));
     png("game619_btn_prev.png", roundButton(140, pal::green, icon::arrowLeft));
@@ -84,13 +96,13 @@ void Generator::game619() {
                                  : vgrad(inner.box.y0, hex(0xFFFFFF), inner.box.y1, hex(0xFFF3DA)));
         png(pressed ? "game619_listbg_light.png" : "game619_listbg.png", img);
     }
-    Table t = table("game619.txt", {"n", "emoji", "chinese", "pinyin", "ipa", "english", "colour", "call"});
+    Table t = fruitCards();
     for (const Row& r : t.rows()) {
         std::string n = std::to_string(r.number("n"));
         png("game619_obj_" + n + ".png", sticker(r["emoji"], 300, 300));
-        sayName("game619_objcn_" + n + ".mp3", r["pinyin"]);
+        sayChinese("game619_objcn_" + n + ".mp3", r["chinese"], r["pinyin"]);
         say("game619_objen_" + n + ".mp3", "en", r["english"]);
-        say("game619_objcall_" + n + ".mp3", "zh", r["call"]);
+        sayChinese("game619_objcall_" + n + ".mp3", r["call"], r["callpinyin"]);
     }
 }
 

@@ -75,7 +75,7 @@ void Generator::game661() {
     for (const Row& r : t.rows()) {
         std::string n = std::to_string(r.number("n"));
         png("game661_obj" + n + ".png", sticker(r["emoji"], 78, 78));
-        sayName("game661_obj" + n + ".mp3", r["pinyin"]);
+        sayChinese("game661_obj" + n + ".mp3", r["chinese"], r["pinyin"]);
     }
 }
 

@@ -59,12 +59,19 @@ void Generator::copyFile(const std::string& from, const std::string& name) {
 void Generator::say(const std::string& file, const std::string& language, const std::string& text) {
     if (text.empty()) throw std::runtime_error("nothing to say for " + file);
     if (language != "zh" && language != "en") throw std::runtime_error(file + ": the language is zh or en");
+    if (hanziCount(text) != 0) throw std::runtime_error(file + ": Chinese is spoken from its pinyin, not from characters");
     for (const Voice& v : voices_)
         if (v.file == file) throw std::runtime_error(file + " is spoken twice");
     voices_.push_back({file, language, text});
 }
 
-void Generator::sayName(const std::string& file, const std::string& pinyin) { say(file, "zh", numberedPinyin(pinyin)); }
+void Generator::sayChinese(const std::string& file, const std::string& chinese, const std::string& pinyin) {
+    size_t syllables = pinyinSyllables(pinyin).size(), characters = hanziCount(chinese);
+    if (syllables != characters)
+        throw std::runtime_error(file + ": the pinyin \"" + pinyin + "\" has " + std::to_string(syllables) +
+                                 " syllables for the " + std::to_string(characters) + " characters of " + chinese);
+    say(file, "zh", numberedPinyin(pinyin));
+}
 
 void Generator::writeVoiceList(const std::string& path) const {
     std::string content;

@@ -51,15 +51,19 @@ private:
     void icons();
 
     Table table(const std::string& name, std::vector<std::string> columns) const;
+    // content/game619.txt, read by the card pictures and by the string table.
+    Table fruitCards() const;
     void png(const std::string& name, const Image& img);
     void textFile(const std::string& name, const std::string& content);
     void copyFile(const std::string& from, const std::string& name);
     void gif(const std::string& name, int width, int height, const std::vector<Rgb8>& colours, int loopCount,
              const std::vector<GifFrameSpec>& frames);
-    // A voice to be spoken: language "zh" (Chinese characters or numbered pinyin) or "en".
+    // A voice to be spoken: language "zh" (numbered pinyin, never characters) or "en".
     void say(const std::string& file, const std::string& language, const std::string& text);
-    // A Chinese name, spoken from its pinyin so that every tone is the one the table gives.
-    void sayName(const std::string& file, const std::string& pinyin);
+    // A Chinese text, spoken from its pinyin (tone marks, one syllable per character) so that
+    // every tone is the one the table gives; the synthesiser's own reading of characters gets
+    // polyphones and the tone changes of 一 and 不 wrong.
+    void sayChinese(const std::string& file, const std::string& chinese, const std::string& pinyin);
 
     // A colour emoji as a "sticker": white border and soft shadow, fitted into w × h.
     Image sticker(const std::string& emoji, int w, int h, float rotate = 0);

@@ -137,7 +137,8 @@ void Generator::shellChooser() {
     const Entry entries[] = {
         {"认识物品", hex(0xF25C54), {"🐶", "🍎", "🚗"}},
         {"拖拖配对", hex(0x5CC66B), {"🐘", "🧩"}},
-        {"水果卡片", hex(0xF7A031), {"🍓", "🍌", "🍇"}},
+        // Fruits and vegetables: the study's 32 cards are both.
+        {"果蔬卡片", hex(0xF7A031), {"🥕", "🍓", "🍇"}},
         {"记忆翻牌", hex(0x9B7BF2), {"🐼", "❓"}},
         {"趣味问答", hex(0x3FA9F5), {"💡", "❓"}},
         {"快乐钓钩", hex(0x33BFB3), {"🪝", "🍎"}},

@@ -225,7 +225,7 @@ void drawText(Image& img, Typesetter& ts, Face face, int size, const std::string
 }
 
 Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& big, Face bigFace,
-                const std::string& small) {
+                const std::string& small, int bigSize, int smallSize) {
     Image img(w, h);
     float m = std::max(4.0f, h * 0.08f);
     Shape card = roundRect(w / 2.0f, h / 2.0f - m * 0.3f, w - 2 * m, h - 2.2f * m, (h - 2 * m) * 0.3f);
@@ -238,6 +238,19 @@ Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& bi
     float cy = h / 2.0f - m * 0.3f;
     if (small.empty()) {
         drawText(img, ts, bigFace, static_cast<int>(h * 0.5f), big, w / 2.0f, cy, textColour, innerW, bigFace != Face::Cjk);
+    } else if (bigSize > 0 && smallSize > 0) {
+        // The two lines at the sizes asked for, stacked by their ink with a small gap and centred
+        // on the card, so that large type still fits a low card.
+        Image top = ts.text(Face::Cjk, std::min(smallSize, ts.fitSize(Face::Cjk, smallSize, small, static_cast<int>(innerW))),
+                            small, mix(darker(accent, 0.4f), pal::ink, 0.3f))
+                        .trimmed(0);
+        Image bottom = ts.text(bigFace, std::min(bigSize, ts.fitSize(bigFace, bigSize, big, static_cast<int>(innerW), bigFace != Face::Cjk)),
+                               big, textColour, bigFace != Face::Cjk)
+                           .trimmed(0);
+        float gap = 0.12f * smallSize;
+        float height = top.height() + gap + bottom.height();
+        place(img, top, w / 2.0f, cy - height / 2 + top.height() / 2.0f);
+        place(img, bottom, w / 2.0f, cy + height / 2 - bottom.height() / 2.0f);
     } else {
         float ih = inner.box.y1 - inner.box.y0;
         drawText(img, ts, Face::Cjk, static_cast<int>(ih * 0.27f), small, w / 2.0f, inner.box.y0 + ih * 0.26f,

@@ -82,8 +82,9 @@ void drawIcon(Image& img, const Shape& s, Rgba shadowColour, Rgba colour = pal::
 void drawText(Image& img, Typesetter& ts, Face face, int size, const std::string& text, float cx, float cy,
               Rgba colour, float maxWidth = 1e9f, bool bold = false, int outline = 0, Rgba outlineColour = {});
 // A name label: rounded card in a light tint of `accent`, with up to two lines (small line above).
+// The lines' sizes follow from h unless both are given (pixels).
 Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& big, Face bigFace,
-                const std::string& small = "");
+                const std::string& small = "", int bigSize = 0, int smallSize = 0);
 // A rounded panel with a soft shadow, cream face and coloured border.
 void panel(Image& img, float cx, float cy, float w, float h, float radius, Rgba face, Rgba border,
            float borderWidth);
