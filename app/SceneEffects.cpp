@@ -64,6 +64,18 @@ void runAnimRepeatForever(Node* scene, const Size& win, const std::string& prefi
     sprite->runAction(RepeatForever::create(Animate::create(buildAnimation(prefix, count, frameDelay, true))));
 }
 
+void flyPoints(Node* scene, const Size& win, const std::string& file, const Vec2& from, float rise, const Vec2& to,
+               float scale) {
+    auto* points = Sprite::create(file);
+    points->setAnchorPoint(Vec2(0.5f, 0.0f));
+    points->setPosition(from);
+    setWindowScale(points, scale, win);
+    smoothTexture(points);
+    scene->addChild(points);
+    points->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(from.x, from.y + rise)), MoveTo::create(0.5f, to),
+                                       RemoveSelf::create()));
+}
+
 void blink(Node* node) { node->runAction(RepeatForever::create(Blink::create(1.0f, 2))); }
 
 void rotate(Node* node, float period) { node->runAction(RepeatForever::create(RotateBy::create(period, 180.0f))); }

@@ -22,6 +22,10 @@ engine::Sprite* runAnimOnceAt(engine::Node* scene, const engine::Size& win, cons
 // Percent form placement, restoring the first frame after each pass, forever.
 void runAnimRepeatForever(engine::Node* scene, const engine::Size& win, const std::string& prefix, int count,
                           int xPercent, int yPercent, float scale, float frameDelay);
+// A score picture `file` anchored at its bottom centre at `from`, window scale `scale`,
+// anti-aliased: it rises `rise` points over 1 s, flies to `to` in 0.5 s and removes itself.
+void flyPoints(engine::Node* scene, const engine::Size& win, const std::string& file, const engine::Vec2& from,
+               float rise, const engine::Vec2& to, float scale);
 // Two blinks per second, forever.
 void blink(engine::Node* node);
 // 180° per `period` seconds, forever.

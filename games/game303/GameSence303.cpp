@@ -334,14 +334,8 @@ void GameSence303::playSpalshAnim(float x, float y, int kind) {
 }
 
 void GameSence303::playPointAnimam(float x, float y, float toX, float toY, bool add, int kind) {
-    auto* points = Sprite::create(add ? numberedName("game303_add_point", kind, ".png") : "game303_remove_point.png");
-    points->setAnchorPoint(Vec2(0.5f, 0.0f));
-    points->setPosition(x, y);
-    setWindowScale(points, 0.6f, winSize_);
-    smoothTexture(points);
-    addChild(points);
-    points->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(x, y + 50 * winSize_.height / 480)),
-                                       MoveTo::create(0.5f, Vec2(toX, toY)), RemoveSelf::create()));
+    effects::flyPoints(this, winSize_, add ? numberedName("game303_add_point", kind, ".png") : "game303_remove_point.png",
+                       Vec2(x, y), 50 * winSize_.height / 480, Vec2(toX, toY), 0.6f);
 }
 
 Sprite* GameSence303::addPicture(Sprite* picture, float xPercent, float yPercent, float scale, bool smooth, int z) {

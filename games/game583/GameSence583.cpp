@@ -167,14 +167,8 @@ void GameSence583::playAnim(float x, float y) {
 void GameSence583::actionAnimFinishCallback(Node* node) { node->removeFromParentAndCleanup(true); }
 
 void GameSence583::playPointAnimam(float x0, float y0, float x1, float y1, bool add, int k) {
-    auto* points = Sprite::create(add ? numberedName("game583_add_point", k, ".png") : "game583_remove_point.png");
-    points->setAnchorPoint(Vec2(0.5f, 0.0f));
-    points->setPosition(x0, y0);
-    setWindowScale(points, 0.5f, win_);
-    smoothTexture(points);
-    addChild(points);
-    points->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(x0, y0 + 50)), MoveTo::create(0.5f, Vec2(x1, y1)),
-                                       RemoveSelf::create()));
+    effects::flyPoints(this, win_, add ? numberedName("game583_add_point", k, ".png") : "game583_remove_point.png",
+                       Vec2(x0, y0), 50, Vec2(x1, y1), 0.5f);
 }
 
 void GameSence583::addResultSprites(bool success) {

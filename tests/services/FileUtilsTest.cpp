@@ -11,17 +11,6 @@
 
 using engine::FileUtils;
 
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-} // namespace
-
 TEST(FileUtils, AtomicWriteReplacesTheFileOrLeavesItAlone) {
     TempDir dir;
     const std::string file = dir.write("shot.png", "old picture");

@@ -10,17 +10,6 @@
 
 using engine::Settings;
 
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-} // namespace
-
 TEST(Settings, EverySetIsOnDiskForTheNextStore) {
     TempDir dir;
     auto* settings = Settings::getInstance();

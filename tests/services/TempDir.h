@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 // A fresh directory under the system's temp folder, removed with everything in it.
@@ -26,3 +27,11 @@ public:
 private:
     std::string path_;
 };
+
+// The whole content of a file, "" when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
