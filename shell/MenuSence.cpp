@@ -5,6 +5,7 @@
 
 #include "app/HostSettings.h"
 #include "app/JavaVMRegistry.h"
+#include "app/ParentGate.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/actions/ActionInstant.h"
@@ -163,7 +164,7 @@ bool MenuSence::onTouchBegan(Touch* touch, Event*) {
     if (soundButton_->getBoundingBox().containsPoint(point)) {
         switchSound();
     } else if (exitButton_->getBoundingBox().containsPoint(point)) {
-        Director::getInstance()->end();
+        ParentGate::guard([] { Director::getInstance()->end(); });
     } else if (hits(privacyButton1_, point) || hits(privacyButton2_, point)) {
         playClick();
         showFirstStartYszcAndYhxy();
@@ -200,7 +201,9 @@ void MenuSence::showSoundFace(bool on) {
     soundButton_->setPictureName(on ? "btn_sound_open.png" : "btn_sound_close.png");
 }
 
-void MenuSence::keyback() { Director::getInstance()->end(); }
+void MenuSence::keyback() {
+    ParentGate::guard([] { Director::getInstance()->end(); });
+}
 
 // --- the dialogs ------------------------------------------------------------------------------
 
@@ -319,11 +322,15 @@ void MenuSence::touchFirstDialog(const Vec2& point) {
         hideFirstStartYszcAndYhxy();
         showSecondStartYszcAndYhxy();
     } else if (hits(privacyLink_, point)) {
-        playClick();
-        Device::openURL(hosts::privacyPolicyURL());
+        ParentGate::guard([] {
+            playClick();
+            Device::openURL(hosts::privacyPolicyURL());
+        });
     } else if (hits(agreementLink_, point)) {
-        playClick();
-        Device::openURL(hosts::userAgreementURL());
+        ParentGate::guard([] {
+            playClick();
+            Device::openURL(hosts::userAgreementURL());
+        });
     }
 }
 
@@ -333,11 +340,14 @@ void MenuSence::touchSecondDialog(const Vec2& point) {
         hideSecondStartYszcAndYhxy();
         callAndroid(true);
     } else if (hits(secondExitButton_, point)) {
-        playClick();
-        hideSecondStartYszcAndYhxy();
-        callAndroid(false);
-        Settings::getInstance()->setInteger(kUseTimeKey, 0);
-        doDelayExit();
+        // Leaving the program: in the kiosk mode only past the parent gate.
+        ParentGate::guard([this] {
+            playClick();
+            hideSecondStartYszcAndYhxy();
+            callAndroid(false);
+            Settings::getInstance()->setInteger(kUseTimeKey, 0);
+            doDelayExit();
+        });
     }
 }
 
