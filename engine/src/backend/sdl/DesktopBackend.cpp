@@ -58,10 +58,21 @@ public:
         if (!openVideo()) return false;
         videoUp_ = true;
         if (std::string(SDL_GetCurrentVideoDriver()) == "x11") endAtOnceIfTheDisplayGoes(options_.title);
-        const int w = std::max(1, options_.width), h = std::max(1, options_.height);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int w = std::max(1, options_.width), h = std::max(1, options_.height);
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        SDL_Rect screen;
+        if (options_.lockFullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+            // Already the screen's size and borderless, so it covers the screen also where no
+            // window manager makes it full screen (a kiosk X session often has none).
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+            flags = (flags & ~SDL_WINDOW_RESIZABLE) | SDL_WINDOW_BORDERLESS;
+        }
+        window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
         if (!window_) {
             log("desktop", "cannot open a window: %s", SDL_GetError());
             return false;
