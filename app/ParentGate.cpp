@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -24,16 +25,6 @@ constexpr int kAnswers = 4;
 constexpr Color4B kInk{74, 52, 38, 255};
 constexpr Color4B kSoftInk{140, 109, 90, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
-
-Label* text(const std::string& s, float size, const Color4B& colour) {
-    auto* label = Label::createWithSystemFont(s, "Arial", size);
-    label->setTextColor(colour);
-    return label;
-}
-
-bool hits(const Node* node, const Vec2& point) {
-    return node && node->isVisible() && node->getBoundingBox().containsPoint(point);
-}
 
 // The text with "{a}" and "{b}" replaced.
 std::string fill(std::string pattern, const std::string& a, const std::string& b) {
@@ -124,14 +115,14 @@ bool ParentGate::init() {
     panel->setScale(0.46f, 0.62f);   // the privacy dialog's panel, lower: 420 × 310
     addChild(panel);
 
-    auto* title = text(strings->getText("parent_gate_title"), 30, kInk);
+    auto* title = systemText(strings->getText("parent_gate_title"), 30, kInk);
     title->setPosition(cx, cy + 108);
     addChild(title);
-    auto* hint = text(strings->getText("parent_gate_hint"), 18, kSoftInk);
+    auto* hint = systemText(strings->getText("parent_gate_hint"), 18, kSoftInk);
     hint->setPosition(cx, cy + 74);
     addChild(hint);
-    auto* question = text(fill(strings->getText("parent_gate_question"), chineseNumber(first_), chineseNumber(second_)),
-                          26, kInk);
+    const std::string asked = fill(strings->getText("parent_gate_question"), chineseNumber(first_), chineseNumber(second_));
+    auto* question = systemText(asked, 26, kInk);
     question->setPosition(cx, cy + 38);
     addChild(question);
 
@@ -173,14 +164,14 @@ bool ParentGate::init() {
 bool ParentGate::onTouchBegan(Touch* touch, Event*) {
     const Vec2 point = convertTouchToNodeSpace(touch);
     for (std::size_t i = 0; i < answerButtons_.size(); ++i) {
-        if (!hits(answerButtons_[i], point)) continue;
+        if (!hitsShown(answerButtons_[i], point)) continue;
         const bool right = answers_[i] == first_ + second_;
         std::function<void()> action = right ? std::move(action_) : nullptr;
         close();
         if (action) action();
         return true;
     }
-    if (hits(cancelButton_, point)) close();
+    if (hitsShown(cancelButton_, point)) close();
     return true;
 }
 

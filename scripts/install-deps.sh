@@ -12,6 +12,7 @@ packages=(
   default-jdk-headless
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   espeak-ng lame sox libsox-fmt-mp3
+  libx11-dev xvfb xdotool
 )
 for arg in "$@"; do
   case "$arg" in
