@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -193,10 +194,13 @@ public:
         std::ofstream(dir.file("empty-alsa.conf")).flush();
         std::vector<std::string> args = {"--data", data};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        process = std::make_unique<ChildProcess>(
-            FRUITPLAY_BINARY, args, dir.file("stderr.txt"),
-            std::vector<std::string>{"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                     "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + dir.file("empty-alsa.conf")});
+        std::vector<std::string> environment = {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                                "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + dir.file("empty-alsa.conf")};
+        // Under AddressSanitizer: Mesa's software GL driver, which SDL unloads with the window,
+        // leaves allocations LeakSanitizer can no longer name (so no suppression can match
+        // them). Leaks of the window code are looked for by the in-process backend tests.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) environment.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+        process = std::make_unique<ChildProcess>(FRUITPLAY_BINARY, args, dir.file("stderr.txt"), environment);
         process->closeInput();
     }
 

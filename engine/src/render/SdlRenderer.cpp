@@ -123,14 +123,19 @@ void SdlRenderer::beginFrame() {
     }
     view_ = Letterbox::fit(size_, Size(static_cast<float>(w), static_cast<float>(h)));
     applyMapping();
-    // The whole output in the bars' colour (a clear ignores the clip), then the frame black.
+    // The whole output black, or with bars: in the bars' colour (a clear ignores the clip), then
+    // the frame black.
+    const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
+    const bool bars = frame.x > 0 || frame.y > 0 || frame.w < w || frame.h < h;
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, barColor_.r, barColor_.g, barColor_.b, 255);
+    if (bars) SDL_SetRenderDrawColor(sdl_, barColor_.r, barColor_.g, barColor_.b, 255);
+    else SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
     applyClip();
-    const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderFillRect(sdl_, &frame);
+    if (bars) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdl_, &frame);
+    }
 }
 
 void SdlRenderer::endFrame() {
