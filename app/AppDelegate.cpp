@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/ParentGate.h"
 #include "engine/core/Director.h"
 #include "engine/services/StringTable.h"
 #include "shell/LoadingSence.h"
@@ -33,3 +34,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+
+void AppDelegate::applicationCloseRequested() {
+    ParentGate::guard([] { Director::getInstance()->end(); });
+}

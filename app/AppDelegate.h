@@ -10,4 +10,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Closing the window ends the program as the menu's exit button does (in the kiosk mode,
+    // past the parent gate).
+    void applicationCloseRequested() override;
 };

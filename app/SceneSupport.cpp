@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
 #include "util/GameUtil.h"
@@ -30,6 +31,12 @@ void addBackground(engine::Node* layer, engine::Node* background, const engine::
     background->setPosition(win.width * 0.5f, win.height * 0.5f);
     setWindowScale(background, 1.0f, win);
     layer->addChild(background, -1);
+}
+
+engine::Label* systemText(const std::string& text, float size, const engine::Color4B& colour) {
+    auto* label = engine::Label::createWithSystemFont(text, "Arial", size);
+    if (label) label->setTextColor(colour);
+    return label;
 }
 
 std::string numberedName(const std::string& prefix, int n, const std::string& suffix) {

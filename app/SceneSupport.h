@@ -9,6 +9,7 @@
 
 namespace engine {
 class Sprite;
+class Label;
 }
 
 // The conventions every scene follows, in one place: sound under the sound flag, positions on
@@ -33,6 +34,13 @@ inline void setWindowScale(engine::Node* node, float s, const engine::Size& win)
 void smoothTexture(engine::Sprite* sprite);
 // A background: centred, window scale 1, z-order -1.
 void addBackground(engine::Node* layer, engine::Node* background, const engine::Size& win);
+
+// The hit test of pictures that can be hidden: shown, and the point inside the bounding box.
+inline bool hitsShown(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->isVisible() && node->getBoundingBox().containsPoint(point);
+}
+// A text in the shell's system font ("Arial") at `size`, in `colour`.
+engine::Label* systemText(const std::string& text, float size, const engine::Color4B& colour);
 
 // "%s%d%s" and "%s%d%s%d%s" picture names: ("gate", 3, ".png") → "gate3.png".
 std::string numberedName(const std::string& prefix, int n, const std::string& suffix);

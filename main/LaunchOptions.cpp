@@ -74,6 +74,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             }
         } else if (name == "--fullscreen") {
             if (!flag(o.fullscreen)) return std::nullopt;
+        } else if (name == "--kiosk") {
+            if (!flag(o.kiosk)) return std::nullopt;
         } else if (name == "--clock") {
             if (!value(v)) return std::nullopt;
             std::int64_t epoch = 0;
@@ -134,6 +136,10 @@ std::string LaunchOptions::usage() {
            "  --assets DIR        where the generated assets are; default the build's or the install's\n"
            "  --window WxH        window size in pixels, default 800x480\n"
            "  --fullscreen        start full screen (F11 toggles)\n"
+           "  --kiosk             locked for children: full screen (F11 does not leave it); quitting\n"
+           "                      (exit button, back key in the menu, closing the window), the\n"
+           "                      privacy and agreement links and sending a comment first ask a\n"
+           "                      question only a grown-up can answer\n"
            "  --clock EPOCH       headless only: the virtual clock starts at this second\n"
            "  --games N           how many games the chooser lists, 1 to 7 (default 4; 7 lists them all)\n"
            "  --comment-host URL  host of the comment endpoint (http:// or https://)\n"

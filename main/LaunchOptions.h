@@ -12,6 +12,7 @@ struct LaunchOptions {
     std::string assetsDir;
     int width = 800, height = 480;
     bool fullscreen = false;
+    bool kiosk = false;
     bool headless = false;
     bool control = false;
     std::optional<std::int64_t> clockEpoch;

@@ -16,6 +16,7 @@
 #include "LaunchOptions.h"
 #include "app/AppDelegate.h"
 #include "app/HostSettings.h"
+#include "app/ParentGate.h"
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/core/Platform.h"
@@ -59,8 +60,15 @@ std::string defaultAssetsDir() {
     return FRUITPLAY_ASSETS_DIR;
 }
 
+// The one line the program writes when it starts.
+void logStart(const LaunchOptions& o, const std::string& assets, const std::string& data) {
+    engine::log("main", "fruitplay %s starting %s %dx%d%s, %d games, assets %s, data %s", FRUITPLAY_VERSION,
+                o.headless ? "headless" : "in a window", o.width, o.height, o.kiosk ? " (kiosk)" : "",
+                LoadingSence::objNum, assets.c_str(), data.c_str());
+}
+
 // Desktop: the window, real input and sound until the application ends.
-int runDesktop(const LaunchOptions& o, const std::string& assets) {
+int runDesktop(const LaunchOptions& o, const std::string& assets, const std::string& data) {
     // The window's class is the application id, so that desktops match the window to the menu
     // entry and its icon (X11 and Wayland alike). A class set by the user is kept.
     ::setenv("SDL_VIDEO_X11_WMCLASS", FRUITPLAY_APP_ID, 0);
@@ -69,11 +77,17 @@ int runDesktop(const LaunchOptions& o, const std::string& assets) {
     p.headless = false;
     p.width = o.width;
     p.height = o.height;
-    p.fullscreen = o.fullscreen;
-    if (!engine::Platform::setup(p)) {
-        std::fprintf(stderr, "fruitplay: cannot open the window (no display?); try --headless --control\n");
+    p.fullscreen = o.fullscreen || o.kiosk;
+    p.lockFullscreen = o.kiosk;
+    engine::PlatformError error;
+    if (!engine::Platform::setup(p, &error)) {
+        if (error.noDisplay)
+            return failUsage("there is no display to show the window on (" + error.detail +
+                             "); fruitplay --headless --control runs without one");
+        std::fprintf(stderr, "fruitplay: %s\n", error.detail.c_str());
         return 1;
     }
+    logStart(o, assets, data);
     engine::FileUtils::getInstance()->setSearchPaths({assets});
     engine::Settings::getInstance()->open(engine::FileUtils::getInstance()->getWritablePath() + "settings.txt");
     int code = 0;
@@ -108,6 +122,7 @@ int runControl(const LaunchOptions& o, const std::string& assets, const std::str
         std::fprintf(stderr, "fruitplay: the headless platform did not start\n");
         return 1;
     }
+    logStart(o, assets, data);
     AppDelegate app;
     if (!driver.launch(app)) {
         std::fprintf(stderr, "fruitplay: the application did not launch\n");
@@ -147,9 +162,6 @@ int main(int argc, char** argv) {
         return failUsage("the data directory " + data + " cannot be created or is not writable");
 
     if (o.games) LoadingSence::objNum = *o.games;
-
-    engine::log("main", "fruitplay %s starting %s %dx%d, %d games, assets %s, data %s", FRUITPLAY_VERSION,
-                o.headless ? "headless" : "in a window", o.width, o.height, LoadingSence::objNum, assets.c_str(),
-                data.c_str());
-    return o.headless ? runControl(o, assets, data) : runDesktop(o, assets);
+    ParentGate::setRequired(o.kiosk);
+    return o.headless ? runControl(o, assets, data) : runDesktop(o, assets, data);
 }

@@ -1,6 +1,7 @@
 #include "shell/CommentSence.h"
 
 #include "app/HostSettings.h"
+#include "app/ParentGate.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -146,11 +147,15 @@ void CommentSence::onButtonClicked(Ref* sender, Widget::TouchEventType type) {
     switch (button->getTag()) {
     case kCommitTag:
         if (dialog_->isVisible()) return;
-        playClick();
-        commitRequest();
-        commitButton_->setEnabled(false);
-        editBox_->setEnabled(false);
-        dialog_->setVisible(true);
+        // Sending text to the internet: in the kiosk mode only past the parent gate.
+        ParentGate::guard([this] {
+            if (dialog_->isVisible()) return;
+            playClick();
+            commitRequest();
+            commitButton_->setEnabled(false);
+            editBox_->setEnabled(false);
+            dialog_->setVisible(true);
+        });
         break;
     case kCancelTag:
         if (dialog_->isVisible()) return;

@@ -5,6 +5,7 @@
 
 #include "app/HostSettings.h"
 #include "app/JavaVMRegistry.h"
+#include "app/ParentGate.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/actions/ActionInstant.h"
@@ -32,16 +33,6 @@ namespace {
 constexpr const char* kUseTimeKey = "appUseTime_new";
 constexpr Color4B kBlack{0, 0, 0, 255};
 constexpr Color4B kLinkBlue{0, 0, 255, 255};
-
-bool hits(const Node* node, const Vec2& point) {
-    return node && node->isVisible() && node->getBoundingBox().containsPoint(point);
-}
-
-Label* dialogText(const std::string& text, float size, const Color4B& color) {
-    auto* label = Label::createWithSystemFont(text, "Arial", size);
-    label->setTextColor(color);
-    return label;
-}
 
 } // namespace
 
@@ -163,11 +154,11 @@ bool MenuSence::onTouchBegan(Touch* touch, Event*) {
     if (soundButton_->getBoundingBox().containsPoint(point)) {
         switchSound();
     } else if (exitButton_->getBoundingBox().containsPoint(point)) {
-        Director::getInstance()->end();
-    } else if (hits(privacyButton1_, point) || hits(privacyButton2_, point)) {
+        ParentGate::guard([] { Director::getInstance()->end(); });
+    } else if (hitsShown(privacyButton1_, point) || hitsShown(privacyButton2_, point)) {
         playClick();
         showFirstStartYszcAndYhxy();
-    } else if (hits(commentButton_, point)) {
+    } else if (hitsShown(commentButton_, point)) {
         playClick();
         Director::getInstance()->replaceScene(CommentSence::createScene(), TransitionKind::Fade, 1.0f);
     } else if (startButton_->getBoundingBox().containsPoint(point)) {
@@ -200,7 +191,9 @@ void MenuSence::showSoundFace(bool on) {
     soundButton_->setPictureName(on ? "btn_sound_open.png" : "btn_sound_close.png");
 }
 
-void MenuSence::keyback() { Director::getInstance()->end(); }
+void MenuSence::keyback() {
+    ParentGate::guard([] { Director::getInstance()->end(); });
+}
 
 // --- the dialogs ------------------------------------------------------------------------------
 
@@ -219,24 +212,24 @@ void MenuSence::buildFirstDialog() {
     addDialogNode(panel, 51, 42);
     panel->setScale(0.46f * winSize_.width / 800, 0.7f * winSize_.height / 480);
 
-    auto* title = dialogText(strings_->getText("yszc_yyxy_title"), 60, kBlack);
+    auto* title = systemText(strings_->getText("yszc_yyxy_title"), 60, kBlack);
     addDialogNode(title, 50, 69);
 
-    auto* body = dialogText(strings_->getText("yszc_yyxy_content"), 38, kBlack);
+    auto* body = systemText(strings_->getText("yszc_yyxy_content"), 38, kBlack);
     body->setDimensions(690, 500);
     body->setAlignment(TextHAlignment::LEFT, TextVAlignment::TOP);
     addDialogNode(body, 50, 33);
 
-    auto* leadIn = dialogText(strings_->getText("yszc_yyxy_dianjichakan"), 38, kBlack);
+    auto* leadIn = systemText(strings_->getText("yszc_yyxy_dianjichakan"), 38, kBlack);
     addDialogNode(leadIn, 34, 28);
 
-    privacyLink_ = dialogText(strings_->getText("yszc_title"), 38, kLinkBlue);
+    privacyLink_ = systemText(strings_->getText("yszc_title"), 38, kLinkBlue);
     addDialogNode(privacyLink_, 45, 28);
 
-    auto* conjunction = dialogText(strings_->getText("yszc_yyxy_ji"), 38, kBlack);
+    auto* conjunction = systemText(strings_->getText("yszc_yyxy_ji"), 38, kBlack);
     addDialogNode(conjunction, 53, 28);
 
-    agreementLink_ = dialogText(strings_->getText("yhxy_title"), 38, kLinkBlue);
+    agreementLink_ = systemText(strings_->getText("yhxy_title"), 38, kLinkBlue);
     addDialogNode(agreementLink_, 61, 28);
 
     firstCancelButton_ = Sprite::createFromCache("yszc_btn_cancel.png");
@@ -261,10 +254,10 @@ void MenuSence::buildSecondDialog() {
     addDialogNode(panel, 51, 39);
     panel->setScale(0.46f * winSize_.width / 800, 0.4f * winSize_.height / 480);
 
-    auto* title = dialogText(strings_->getText("second_yszc_yhxy_title"), 60, kBlack);
+    auto* title = systemText(strings_->getText("second_yszc_yhxy_title"), 60, kBlack);
     addDialogNode(title, 50, 53);
 
-    auto* body = dialogText(strings_->getText("second_yszc_yyxy_content"), 38, kBlack);
+    auto* body = systemText(strings_->getText("second_yszc_yyxy_content"), 38, kBlack);
     body->setDimensions(710, 200);
     body->setAlignment(TextHAlignment::LEFT, TextVAlignment::TOP);
     addDialogNode(body, 50, 35);
@@ -310,34 +303,41 @@ void MenuSence::hideSecondStartYszcAndYhxy() {
 }
 
 void MenuSence::touchFirstDialog(const Vec2& point) {
-    if (hits(firstOkButton_, point)) {
+    if (hitsShown(firstOkButton_, point)) {
         playClick();
         hideFirstStartYszcAndYhxy();
         callAndroid(true);
-    } else if (hits(firstCancelButton_, point)) {
+    } else if (hitsShown(firstCancelButton_, point)) {
         playClick();
         hideFirstStartYszcAndYhxy();
         showSecondStartYszcAndYhxy();
-    } else if (hits(privacyLink_, point)) {
-        playClick();
-        Device::openURL(hosts::privacyPolicyURL());
-    } else if (hits(agreementLink_, point)) {
-        playClick();
-        Device::openURL(hosts::userAgreementURL());
+    } else if (hitsShown(privacyLink_, point)) {
+        ParentGate::guard([] {
+            playClick();
+            Device::openURL(hosts::privacyPolicyURL());
+        });
+    } else if (hitsShown(agreementLink_, point)) {
+        ParentGate::guard([] {
+            playClick();
+            Device::openURL(hosts::userAgreementURL());
+        });
     }
 }
 
 void MenuSence::touchSecondDialog(const Vec2& point) {
-    if (hits(secondOkButton_, point)) {
+    if (hitsShown(secondOkButton_, point)) {
         playClick();
         hideSecondStartYszcAndYhxy();
         callAndroid(true);
-    } else if (hits(secondExitButton_, point)) {
-        playClick();
-        hideSecondStartYszcAndYhxy();
-        callAndroid(false);
-        Settings::getInstance()->setInteger(kUseTimeKey, 0);
-        doDelayExit();
+    } else if (hitsShown(secondExitButton_, point)) {
+        // Leaving the program: in the kiosk mode only past the parent gate.
+        ParentGate::guard([this] {
+            playClick();
+            hideSecondStartYszcAndYhxy();
+            callAndroid(false);
+            Settings::getInstance()->setInteger(kUseTimeKey, 0);
+            doDelayExit();
+        });
     }
 }
 

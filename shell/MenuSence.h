@@ -26,7 +26,7 @@ public:
     void addTitleSprite();
     void titleMove(int tag);
     void titleMoveCallback(engine::Node* node);
-    // Ends the application at once.
+    // Ends the application at once (in the kiosk mode, past the parent gate).
     void keyback();
 
     // The dialogs.

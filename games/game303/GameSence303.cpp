@@ -287,8 +287,8 @@ void GameSence303::testCatch() {
         caught_ = object;
         return;
     }
-    // A shot that ends inside a window taller than the usual 5:3 never leaves the screen; it
-    // comes back as a miss all the same.
+    // A shot whose move ends before the hook has left the screen comes back as a miss all the
+    // same, so the level never waits for a hook that stays out.
     if (isSpriteOverScreen(hook_) || hook_->getNumberOfRunningActions() == 0) returnEmpty();
 }
 

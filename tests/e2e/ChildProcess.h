@@ -4,6 +4,7 @@
 // that drive the real fruitplay binary.
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +15,30 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`; stderr goes to `stderrPath`. A non-empty `workDir` is the
-    // child's working directory.
+    // Starts `program` with `args`; stderr goes to `stderrPath`. `environment` changes the
+    // child's environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it. A non-empty
+    // `workDir` is the child's working directory.
     ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& stderrPath,
-                 const std::string& workDir = "")
+                 const std::vector<std::string>& environment = {}, const std::string& workDir = "")
         : stderrPath_(stderrPath) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // Signals as a program started from a terminal has them, whatever the runner ignores.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            for (const auto& change : environment) {
+                std::size_t eq = change.find('=');
+                if (eq == std::string::npos) ::unsetenv(change.c_str());
+                else ::setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
+            }
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -101,6 +112,25 @@ public:
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return *exitCode_;
     }
+
+    // The exit code if the child ends within `timeoutMs` (a hang guard), else nullopt.
+    std::optional<int> waitFor(int timeoutMs) {
+        if (exitCode_) return exitCode_;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            int status = 0;
+            pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return exitCode_;
+            }
+            if (r < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    bool signal(int sig) const { return pid_ > 0 && !exitCode_ && ::kill(pid_, sig) == 0; }
+    pid_t pid() const { return pid_; }
 
     std::string stderrText() const {
         std::ifstream in(stderrPath_);

@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,21 +142,103 @@ TEST(ControlSession, AfterTheAppEndsOnlyQueriesAndQuitAnswer) {
     EXPECT_EQ(s.process->wait(), 0);
 }
 
-TEST(ControlSession, TreeIsInDesignUnitsWhateverTheWindowSize) {
-    Session small;
-    openFirstScene(small);
-    Session large({"--window", "1600x960"});
-    openFirstScene(large);
+// A screenshot, read back.
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // Red, green, blue of the pixel at (x, y), origin top-left.
+    std::array<int, 3> at(int x, int y) const {
+        x = std::clamp(x, 0, surface_->w - 1);
+        y = std::clamp(y, 0, surface_->h - 1);
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+    }
 
-    auto a = tapTarget(small.ask("tree"));
-    auto b = tapTarget(large.ask("tree"));
-    ASSERT_TRUE(a.isObject() && b.isObject());
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(a["box"].array()[i].number(), b["box"].array()[i].number(), 1.0) << i;
+private:
+    SDL_Surface* surface_ = nullptr;
+};
 
-    // A tap in design units lands on the same node in the big window.
-    auto events = eventsOf(large.ask(tapCentre(b)));
-    for (const auto& e : eventsOf(large.ask("wait 0.1"))) events.push_back(e);
-    expectTapEffects(events);
+// The 800 × 480 design frame in any window: scaled uniformly to fit, centred, calm bars on the
+// rest; the tree stays in design units and a tap at a button's centre lands on it.
+TEST(ControlSession, TheFrameKeepsItsShapeAndItsTapsInAnyWindow) {
+    struct Window {
+        int w, h;
+        std::vector<std::pair<int, int>> barPixels;   // window pixels that lie on a bar
+    };
+    const Window windows[] = {
+        {800, 480, {}},
+        {600, 600, {{300, 10}, {5, 110}, {595, 590}}},        // 600 × 360 with bars above and below
+        {1920, 1080, {{10, 540}, {59, 5}, {1915, 1075}}},     // 1800 × 1080 with bars left and right
+    };
+    const std::array<int, 3> bar{38, 54, 77};
+    std::unique_ptr<Picture> reference;
+    std::vector<double> referenceBox;
+    for (const Window& win : windows) {
+        const std::string size = std::to_string(win.w) + "x" + std::to_string(win.h);
+        SCOPED_TRACE(size);
+        Session s({"--window", size, "--clock", "1700000000"});
+        openFirstScene(s);
+        s.ask("wait 0.5");
+        const std::string shotPath = s.dir.file("shot.png");
+        ASSERT_TRUE(s.ask("shot " + shotPath)["ok"].boolean());
+        auto shot = std::make_unique<Picture>(shotPath);
+        ASSERT_TRUE(shot->ok());
+        EXPECT_EQ(shot->width(), win.w);
+        EXPECT_EQ(shot->height(), win.h);
+        for (auto [x, y] : win.barPixels) EXPECT_EQ(shot->at(x, y), bar) << x << "," << y;
+
+        // Uniform scale: every design point shows what it shows in the 800 × 480 window.
+        if (!reference) {
+            reference = std::move(shot);
+        } else {
+            const double scale = std::min(win.w / 800.0, win.h / 480.0);
+            const double ox = (win.w - 800 * scale) / 2, oy = (win.h - 480 * scale) / 2;
+            double difference = 0;
+            int samples = 0;
+            for (int y = 6; y < 480; y += 12)
+                for (int x = 6; x < 800; x += 12) {
+                    const auto a = reference->at(x, y);
+                    const auto b = shot->at(static_cast<int>(ox + (x + 0.5) * scale), static_cast<int>(oy + (y + 0.5) * scale));
+                    for (int c = 0; c < 3; ++c) difference += std::abs(a[c] - b[c]);
+                    ++samples;
+                }
+            EXPECT_LT(difference / (samples * 3), 10.0) << "the picture is not the design frame scaled uniformly";
+        }
+
+        // The tree is in design units, and the sound button's centre is the sound button.
+        testjson::Value sound;
+        const auto before = s.ask("tree");
+        for (const auto& n : before["nodes"].array())
+            if (n["picture"].string() == "btn_sound_open.png") sound = n;
+        ASSERT_TRUE(sound.isObject());
+        std::vector<double> box;
+        for (const auto& v : sound["box"].array()) box.push_back(v.number());
+        if (referenceBox.empty()) referenceBox = box;
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], referenceBox[i], 0.01) << i;
+        auto tapped = s.ask(tapCentre(sound));
+        EXPECT_TRUE(findEvent(eventsOf(tapped), "music.stop", "type", "music.stop").isObject());
+        bool off = false;
+        const auto after = s.ask("tree");
+        for (const auto& n : after["nodes"].array()) off = off || n["picture"].string() == "btn_sound_close.png";
+        EXPECT_TRUE(off);
+        // A bar lies outside the design grid: a point there is refused and changes nothing.
+        auto onBar = s.ask("tap -10 432");
+        EXPECT_FALSE(onBar["ok"].boolean());
+        EXPECT_TRUE(eventsOf(onBar).empty());
+    }
 }
 
 TEST(ControlSession, TheSameClockGivesTheSameRun) {

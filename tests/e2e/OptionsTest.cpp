@@ -35,8 +35,8 @@ Outcome runFruitplay(const std::vector<std::string>& args) {
 TEST(Options, HelpListsEveryOption) {
     Outcome o = runFruitplay({"--help"});
     EXPECT_EQ(o.code, 0);
-    for (const char* option : {"--data", "--assets", "--window", "--fullscreen", "--clock", "--comment-host",
-                               "--docs-host", "--games", "--headless", "--control"})
+    for (const char* option : {"--data", "--assets", "--window", "--fullscreen", "--kiosk", "--clock",
+                               "--comment-host", "--docs-host", "--games", "--headless", "--control"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -61,6 +61,7 @@ TEST(Options, BadStartsExitWithCode2AndOneLine) {
         {{"--window", "10x10"}},
         {{"--window", "abcxdef"}},
         {{"--fullscreen=yes"}},
+        {{"--kiosk=on"}},
         {{"--control"}},
         {{"--headless"}},
         {{"--clock", "5"}},

@@ -98,6 +98,18 @@ TEST_F(TouchTest, SwallowingClaimantHidesTheTouchFromNodesBehind) {
     dispatcher()->dispatchTouchBegan(touch);
     dispatcher()->dispatchTouchCancelled(touch);
     EXPECT_EQ(log, (Log{"front.began", "front.cancelled"}));
+
+    // Also when it closes itself on that touch, as a dialog's button does.
+    log.clear();
+    Node* dialog = addNode(2);
+    auto* l = listen(dialog, "dialog", true, true);
+    l->onTouchBegan = [this, dialog](Touch*, Event*) {
+        log.push_back("dialog.began");
+        dialog->removeFromParent();
+        return true;
+    };
+    gesture();
+    EXPECT_EQ(log, (Log{"dialog.began"}));
 }
 
 TEST_F(TouchTest, ListenerHearsOnlyWhileItsOwnerRuns) {

@@ -136,6 +136,34 @@ TEST_F(HeadlessDriverTest, TapInDesignUnitsHitsTheSamePictureAtAnyWindowSize) {
     }
 }
 
+// The window's letterbox: a press on a bar is outside the design frame and reaches nobody (nor
+// do its moves and end); the frame's own edge still belongs to the frame.
+TEST_F(HeadlessDriverTest, APressOnABarReachesNobody) {
+    struct Case {
+        int w, h;
+        Vec2 onBar;   // a design point that falls on a bar of this window (or off an 800 × 480 one)
+    };
+    for (const Case& c : {Case{600, 600, Vec2(400, 540)}, Case{1920, 1080, Vec2(-20, 240)},
+                          Case{800, 480, Vec2(400, 540)}}) {
+        SCOPED_TRACE(c.w);
+        HeadlessDriver driver(options(c.w, c.h));
+        ASSERT_TRUE(driver.ok());
+        TapLayer* layer = TapLayer::create();
+        driver.runScene(sceneWith(layer));
+        driver.tap(c.onBar.x, c.onBar.y);
+        driver.down(c.onBar.x, c.onBar.y);
+        driver.move(200, 240);
+        driver.up(200, 240);
+        EXPECT_EQ(layer->ends, 0);
+        EXPECT_EQ(layer->hits, 0);
+        driver.tap(200, 240);
+        driver.tap(0, 0);
+        driver.tap(800, 480);
+        EXPECT_EQ(layer->hits, 1);
+        EXPECT_EQ(layer->ends, 3);
+    }
+}
+
 TEST_F(HeadlessDriverTest, TreeListsEveryNodeInDrawingOrder) {
     HeadlessDriver driver(options());
     TapLayer* layer = TapLayer::create();

@@ -58,7 +58,7 @@ struct Outcome {
 // Runs a program to its end with nothing on stdin.
 Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = "") {
     e2e::TempDir scratch;
-    ChildProcess p(program, args, scratch.file("stderr.txt"), workDir);
+    ChildProcess p(program, args, scratch.file("stderr.txt"), {}, workDir);
     p.closeInput();
     Outcome o;
     o.out = p.readRest();
@@ -213,7 +213,7 @@ TEST(InstalledProgram, RunsHeadlessFromAnywhereOnItsInstalledAssetsAndTheXdgData
     ::setenv("XDG_DATA_HOME", home.file("xdg").c_str(), 1);
     ::setenv("HOME", home.file("home").c_str(), 1);
     ::unsetenv("FRUITPLAY_ASSETS");
-    ChildProcess p(kBinary.string(), {"--headless", "--control"}, home.file("stderr.txt"), "/");
+    ChildProcess p(kBinary.string(), {"--headless", "--control"}, home.file("stderr.txt"), {}, "/");
     ASSERT_TRUE(p.started());
     for (const char* command : {"set appUseTime_new 1", "wait 5", "scene"}) ASSERT_TRUE(p.send(command));
     p.readLine();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backend/sdl/DesktopInput.h"
+#include "engine/core/Letterbox.h"
 
 using namespace engine;
 using Kind = InputAction::Kind;
@@ -85,13 +86,61 @@ void expectOnePressAndRelease(Feed& feed, SDL_Keycode sym, KeyCode code) {
 
 } // namespace
 
-TEST(DesktopInput, WindowPointsStretchOntoTheSceneWithYUp) {
-    EXPECT_EQ(windowToScene(Vec2(0, 0), kWindow, kScene), Vec2(0, 480));
-    EXPECT_EQ(windowToScene(Vec2(1600, 960), kWindow, kScene), Vec2(800, 0));
-    EXPECT_EQ(windowToScene(Vec2(400, 240), kWindow, kScene), Vec2(200, 360));
-    // Unequal stretch: a wide window squeezes x only.
-    EXPECT_EQ(windowToScene(Vec2(1000, 240), Size(2000, 480), kScene), Vec2(400, 240));
-    EXPECT_EQ(windowToScene(Vec2(800, 0), kScene, kScene), Vec2(800, 480));
+// The frame keeps its shape in any window: one scale for both axes, centred, bars on the rest.
+TEST(DesktopInput, TheFrameIsFittedUniformlyAndCentred) {
+    struct Case {
+        Size window;
+        float scale;
+        Vec2 offset;
+        Vec2 onBar;   // a window point on a bar (none for a window of the frame's shape)
+    };
+    const Case cases[] = {
+        {Size(800, 480), 1.0f, Vec2(0, 0), Vec2(-1, -1)},
+        {Size(1600, 960), 2.0f, Vec2(0, 0), Vec2(-1, -1)},
+        {Size(600, 600), 0.75f, Vec2(0, 120), Vec2(300, 60)},       // bars above and below
+        {Size(1920, 1080), 2.25f, Vec2(60, 0), Vec2(1890, 540)},    // bars left and right
+        {Size(2000, 480), 1.0f, Vec2(600, 0), Vec2(300, 240)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width);
+        const Letterbox box = Letterbox::fit(kScene, c.window);
+        EXPECT_FLOAT_EQ(box.scale, c.scale);
+        EXPECT_EQ(box.offset, c.offset);
+        // Corners and centre of the frame, with y up in the design.
+        EXPECT_EQ(box.toWindow(Vec2(0, 480)), c.offset);
+        EXPECT_EQ(box.toDesign(c.offset), Vec2(0, 480));
+        const Vec2 centre(c.window.width / 2, c.window.height / 2);
+        EXPECT_EQ(box.toDesign(centre), Vec2(400, 240));
+        EXPECT_EQ(box.toWindow(Vec2(800, 0)), Vec2(c.offset.x + 800 * c.scale, c.offset.y + 480 * c.scale));
+        EXPECT_TRUE(box.onFrame(centre));
+        EXPECT_TRUE(box.onFrame(box.toWindow(Vec2(800, 0))));   // the frame's own edge
+        EXPECT_FALSE(box.onFrame(c.onBar));
+    }
+    EXPECT_FALSE(Letterbox::fit(kScene, Size(0, 0)).onFrame(Vec2(0, 0)));
+}
+
+// A 600 × 600 window: the frame is 600 × 360 with bars of 120 above and below.
+TEST(DesktopInput, APressOnABarIsNoTouchButADragMayCrossOne) {
+    InputMapper mapper{kScene};
+    auto feed = [&](const SDL_Event& e) {
+        std::vector<InputAction> out;
+        mapper.translate(e, Size(600, 600), false, out);
+        return out;
+    };
+    EXPECT_TRUE(feed(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 60)).empty());
+    EXPECT_TRUE(feed(mouseMotion(300, 300)).empty());
+    EXPECT_TRUE(feed(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 300)).empty());
+    EXPECT_TRUE(feed(finger(SDL_FINGERDOWN, 3, 0.5f, 0.95f)).empty());
+
+    auto began = feed(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 300));
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_EQ(began[0].location, Vec2(400, 240));
+    auto moved = feed(mouseMotion(300, 30));   // onto the top bar: the drag goes on above the frame
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].location, Vec2(400, 600));
+    auto ended = feed(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 30));
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].kind, Kind::TouchEnded);
 }
 
 TEST(DesktopInput, LeftMouseButtonIsTouchZero) {
@@ -169,10 +218,13 @@ TEST(DesktopInput, EscapeAndBackspaceAreTheBackKeyOutsideTextEditing) {
     ASSERT_EQ(f11.size(), 1u);
     EXPECT_EQ(f11[0].kind, Kind::ToggleFullscreen);
     SDL_Event quit{};
-    quit.type = SDL_QUIT;
+    quit.type = SDL_QUIT;   // a signal
     auto q = feed(quit);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].kind, Kind::Quit);
+    auto close = feed(window(SDL_WINDOWEVENT_CLOSE));   // the close button
+    ASSERT_EQ(close.size(), 1u);
+    EXPECT_EQ(close[0].kind, Kind::CloseRequest);
 }
 
 TEST(DesktopInput, WhileEditingKeysAndTextGoToTheEditBox) {

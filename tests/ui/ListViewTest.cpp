@@ -177,49 +177,52 @@ TEST_F(ListViewTest, JumpToItemCentresItClampedToTheEnds) {
     EXPECT_EQ(list_->getCurSelectedIndex(), 5);
 }
 
-// The way the scenes use a list: sized in design units and given the window scale, here at
-// twice the design size. Taps and drags come in design units.
-TEST_F(ListViewTest, WorksInDesignUnitsUnderWindowScale) {
+// A list under a scale of its own (here 2), in a window twice the design size: taps and drags
+// come in design units, scrolling is in the list's own units, and the picture is drawn at the
+// window's resolution with the list's clip in place.
+TEST_F(ListViewTest, WorksInDesignUnitsUnderAScaleInABigWindow) {
     start(1600, 960);
     writePicture("gate.png", 400, 200, kRed);
     list_ = ListView::create();
     list_->setDirection(ListView::Direction::HORIZONTAL);
-    list_->setContentSize(Size(800, 350));
+    list_->setContentSize(Size(300, 175));
     list_->setScale(2, 2);
-    list_->setItemsMargin(20);
+    list_->setItemsMargin(10);
     list_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    list_->setPosition(800, 960 * 0.42f);
+    list_->setPosition(400, 480 * 0.42f);
     list_->addEventListener([this](engine::Ref*, ListView::EventType type) { selections_.push_back(type); });
-    for (int i = 0; i < 4; ++i) {   // items 260 wide: 4 × 260 + 3 × 20 = 1100
+    for (int i = 0; i < 4; ++i) {   // items 130 wide: 4 × 130 + 3 × 10 = 550
         auto* button = Button::create("gate.png");
-        button->setScale(0.65f, 0.8f);
+        button->setScale(0.325f, 0.4f);
         auto* item = Layout::create();
-        item->setContentSize(Size(260, 160));
-        button->setPosition(130, 80);
+        item->setContentSize(Size(130, 80));
+        button->setPosition(65, 40);
         item->addChild(button);
         list_->pushBackCustomItem(item);
     }
     layer_->addChild(list_);
 
     list_->jumpToItem(1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
-    EXPECT_FLOAT_EQ(itemCentreX(1), 800) << "window pixels: the centre of the window";
+    EXPECT_FLOAT_EQ(itemCentreX(1), 400) << "the centre of the frame";
     // Item 1 spans design x 400 - 130 .. 400 + 130; a tap near its edge selects it.
     driver_->tap(280, 200);
     EXPECT_EQ(list_->getCurSelectedIndex(), 1);
     EXPECT_EQ(selections_.size(), 2u);
 
-    // A drag of 40 design units moves the list 40 of its own units (80 pixels).
+    // A drag of 40 design units moves the list 20 of its own units.
     const float before = offset();
     list_->setInertiaScrollEnabled(false);
     driver_->down(400, 200);
     driver_->move(390, 200);
     driver_->move(360, 200);
     driver_->up(360, 200);
-    EXPECT_FLOAT_EQ(offset() - before, -40);
+    EXPECT_FLOAT_EQ(offset() - before, -20);
     EXPECT_EQ(selections_.size(), 3u) << "only the start of a selection";
+    // Design (360, 201.6) is pixel (720, 556.8) of the 1600 × 960 window.
     const std::string png = shot();
-    EXPECT_EQ(pixelAt(png, 800 - 80, 960 - 403).r, 255) << "item 1, now 40 units left of the centre";
-    EXPECT_EQ(pixelAt(png, 800 - 80, 960 - 403 - 170).r, 0) << "above the items";
+    EXPECT_EQ(pixelAt(png, 720, 557).r, 255) << "item 1, now 40 units left of the centre";
+    EXPECT_EQ(pixelAt(png, 720, 557 - 200).r, 0) << "above the items";
+    EXPECT_EQ(pixelAt(png, 2 * 720, 557).r, 0) << "item 2 beyond the list's right edge (design x 700)";
 }
 
 } // namespace

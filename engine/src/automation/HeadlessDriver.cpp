@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Letterbox.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Platform.h"
 #include "engine/core/TextInput.h"
@@ -30,7 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double FRAME_INTERVAL = 0.025;
-constexpr float DESIGN_WIDTH = 800, DESIGN_HEIGHT = 480;
 
 std::string makeTemporaryDirectory() {
     std::error_code ec;
@@ -66,20 +66,17 @@ struct HeadlessDriver::State {
     std::string dataDir;
     bool ownsDataDir = false;
     Touch* touch = nullptr;
+    bool touchDown = false;   // the last down reached the frame, so its moves and end count
 
-    // Design units → window pixels.
-    Vec2 toWindow(float x, float y) const {
-        const Size win = Director::getInstance()->getWinSize();
-        return Vec2(x * win.width / DESIGN_WIDTH, y * win.height / DESIGN_HEIGHT);
-    }
-    Vec2 toDesign(const Vec2& p) const {
-        const Size win = Director::getInstance()->getWinSize();
-        return Vec2(p.x * DESIGN_WIDTH / win.width, p.y * DESIGN_HEIGHT / win.height);
-    }
-    Rect toDesign(const Rect& r) const {
-        const Vec2 a = toDesign(r.origin);
-        const Vec2 b = toDesign(Vec2(r.getMaxX(), r.getMaxY()));
-        return Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    // A design point as the window pixel a finger would press, and that pixel back in the
+    // frame, through the letterbox the desktop maps its mouse with; nullopt on a bar.
+    std::optional<Vec2> throughWindow(float x, float y, bool mustBeOnFrame) const {
+        const Backend* backend = activeBackend();
+        if (!backend) return std::nullopt;
+        const Letterbox box = Letterbox::fit(backend->designSize(), backend->surfaceSize());
+        const Vec2 onWindow = box.toWindow(Vec2(x, y));
+        if (mustBeOnFrame && !box.onFrame(onWindow)) return std::nullopt;
+        return box.toDesign(onWindow);
     }
 };
 
@@ -187,30 +184,34 @@ void HeadlessDriver::wait(double seconds) {
 }
 
 void HeadlessDriver::down(float x, float y) {
-    if (!state_->touch) return;
-    state_->touch->begin(0, state_->toWindow(x, y));
-    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(state_->touch);
+    State& s = *state_;
+    if (!s.touch) return;
+    // A press on a bar (outside the design frame) reaches nobody, as on the desktop.
+    const std::optional<Vec2> at = s.throughWindow(x, y, true);
+    s.touchDown = at.has_value();
+    if (s.touchDown) {
+        s.touch->begin(0, *at);
+        Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(s.touch);
+    }
     frames(1);
 }
 
-void HeadlessDriver::move(float x, float y) {
-    if (!state_->touch) return;
-    state_->touch->moveTo(state_->toWindow(x, y));
-    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(state_->touch);
-    frames(1);
-}
+void HeadlessDriver::move(float x, float y) { touchPhase(x, y, 0); }
+void HeadlessDriver::up(float x, float y) { touchPhase(x, y, 1); }
+void HeadlessDriver::cancel(float x, float y) { touchPhase(x, y, 2); }
 
-void HeadlessDriver::up(float x, float y) {
-    if (!state_->touch) return;
-    state_->touch->moveTo(state_->toWindow(x, y));
-    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(state_->touch);
-    frames(1);
-}
-
-void HeadlessDriver::cancel(float x, float y) {
-    if (!state_->touch) return;
-    state_->touch->moveTo(state_->toWindow(x, y));
-    Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(state_->touch);
+void HeadlessDriver::touchPhase(float x, float y, int phase) {
+    State& s = *state_;
+    if (!s.touch) return;
+    const std::optional<Vec2> at = s.throughWindow(x, y, false);
+    if (s.touchDown && at) {
+        s.touch->moveTo(*at);
+        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+        if (phase == 0) dispatcher->dispatchTouchMoved(s.touch);
+        else if (phase == 1) dispatcher->dispatchTouchEnded(s.touch);
+        else dispatcher->dispatchTouchCancelled(s.touch);
+    }
+    if (phase != 0) s.touchDown = false;
     frames(1);
 }
 
@@ -266,12 +267,13 @@ std::vector<NodeInfo> HeadlessDriver::tree() const {
         if (node->describePicture(value)) info.picture = value;
         value.clear();
         if (node->describeText(value)) info.text = value;
+        // The scenes work in design units, so world coordinates are what the tree reports.
         const AffineTransform world = node->getNodeToWorldTransform();
-        const Vec2 anchor = state_->toDesign(world.apply(node->getAnchorPointInPoints()));
+        const Vec2 anchor = world.apply(node->getAnchorPointInPoints());
         info.x = anchor.x;
         info.y = anchor.y;
         const Size& size = node->getContentSize();
-        info.box = state_->toDesign(world.applyToRect(Rect(0, 0, size.width, size.height)));
+        info.box = world.applyToRect(Rect(0, 0, size.width, size.height));
         info.visible = visibleWithAncestors(node);
         info.z = node->getLocalZOrder();
         info.scaleX = node->getScaleX();

@@ -3,9 +3,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: the backend is torn down by Platform::shutdown, never by a static destructor
+// during exit(), when the window system may already be gone.
 std::unique_ptr<Backend>& slot() {
-    static std::unique_ptr<Backend> backend;
-    return backend;
+    static auto* backend = new std::unique_ptr<Backend>();
+    return *backend;
 }
 } // namespace
 

@@ -21,8 +21,16 @@ public:
 
     // Creates the drawing surface (window or off-screen) of the configured size.
     virtual bool createSurface() = 0;
+    // After a failed createSurface: why there is no display to show a window on ("" when the
+    // failure was something else).
+    virtual std::string displayProblem() const { return {}; }
     virtual bool hasSurface() const = 0;
+    // The window's (or off-screen surface's) size in pixels.
     virtual Size surfaceSize() const = 0;
+    // The frame the scenes lay out on, in design units.
+    Size designSize() const {
+        return Size(static_cast<float>(options_.designWidth), static_cast<float>(options_.designHeight));
+    }
     virtual Renderer* renderer() = 0;
 
     virtual std::int64_t epochSeconds() const = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/Backend.h"
+#include "engine/core/Director.h"
 
 namespace engine {
 
@@ -43,6 +44,8 @@ Application::~Application() {
 }
 
 Application* Application::getInstance() { return currentApplication; }
+
+void Application::applicationCloseRequested() { Director::getInstance()->end(); }
 
 int Application::run() {
     Backend* backend = activeBackend();

@@ -10,6 +10,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
@@ -107,11 +108,8 @@ void Director::end() {
 }
 
 Size Director::getWinSize() const {
-    if (view_) return view_->getFrameSize();
-    if (Backend* backend = activeBackend()) {
-        return Size(static_cast<float>(backend->options().width), static_cast<float>(backend->options().height));
-    }
-    return Size(800, 480);
+    const PlatformOptions& o = Platform::options();
+    return Size(static_cast<float>(o.designWidth), static_cast<float>(o.designHeight));
 }
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const { return Vec2(viewPoint.x, getWinSize().height - viewPoint.y); }

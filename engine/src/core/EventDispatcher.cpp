@@ -156,8 +156,10 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
         EventListenerTouchOneByOne* l = h.listener();
         if (!h.live() || !l->onTouchBegan) continue;
         const bool claimed = l->onTouchBegan(touch, &event);
-        if (claimed && l->getOwner()) {
-            claim.listeners.push_back(l);
+        if (claimed) {
+            if (l->getOwner()) claim.listeners.push_back(l);
+            // A swallowing claimant that went away in its callback (a dialog closing itself)
+            // still hides the touch from what is behind it.
             if (l->isSwallowTouches()) break;
         }
         if (event.isStopped()) break;

@@ -13,13 +13,20 @@ namespace {
 PlatformOptions currentOptions;
 } // namespace
 
-bool Platform::setup(const PlatformOptions& options) {
+bool Platform::setup(const PlatformOptions& options, PlatformError* error) {
     if (activeBackend()) shutdown();
     currentOptions = options;
     std::unique_ptr<Backend> backend =
         options.headless ? createHeadlessBackend(options) : createDesktopBackend(options);
     if (!backend) {
         std::fprintf(stderr, "Platform: the %s backend could not start\n", options.headless ? "headless" : "desktop");
+        return false;
+    }
+    if (!options.headless && !backend->createSurface()) {
+        if (error) {
+            error->noDisplay = !backend->displayProblem().empty();
+            error->detail = error->noDisplay ? backend->displayProblem() : "the window could not be opened";
+        }
         return false;
     }
     setActiveBackend(std::move(backend));

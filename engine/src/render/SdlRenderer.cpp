@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -58,25 +59,15 @@ SDL_RWops* memoryWriter(std::string& out) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool frameTarget)
-    : sdl_(renderer), size_(logicalSize) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize, bool present, Color3B barColor)
+    : sdl_(renderer), size_(designSize), present_(present), barColor_(barColor) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     vertices_.reserve(64);
     indices_.reserve(96);
     targetStack_.reserve(4);
     clips_.reserve(8);
-    if (frameTarget && SDL_RenderTargetSupported(sdl_)) {
-        SDL_Texture* device = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                static_cast<int>(size_.width), static_cast<int>(size_.height));
-        if (device) {
-            SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
-            auto impl = std::make_unique<Texture::Impl>();
-            impl->adoptDevice(device, sdl_);
-            frame_ = new Texture(std::move(impl), static_cast<int>(size_.width), static_cast<int>(size_.height), "");
-        } else {
-            log("render", "no off-screen frame (%s); drawing straight to the window", SDL_GetError());
-        }
-    }
+    view_ = Letterbox::fit(size_, size_);
+    applyMapping();
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -84,7 +75,6 @@ SdlRenderer::~SdlRenderer() {
         if (t) t->release();
         t = nullptr;
     }
-    if (frame_) frame_->release();
     releaseDeviceTextures(sdl_);
     SDL_DestroyRenderer(sdl_);
 }
@@ -93,40 +83,73 @@ void SdlRenderer::setTarget(SDL_Texture* target) {
     if (SDL_GetRenderTarget(sdl_) != target) SDL_SetRenderTarget(sdl_, target);
 }
 
-SDL_Texture* SdlRenderer::baseTarget() const { return frame_ ? frame_->impl()->device : nullptr; }
+void SdlRenderer::applyMapping() {
+    if (targetStack_.empty() || !targetStack_.back().texture) {
+        scale_ = view_.scale;
+        offset_ = view_.offset;
+        pixels_ = view_.window;
+    } else {
+        scale_ = targetStack_.back().density;
+        offset_ = Vec2();
+        pixels_ = Size(size_.width * scale_, size_.height * scale_);
+    }
+}
+
+SDL_Rect SdlRenderer::toSdlRect(const Rect& r) const {
+    return edgesToRect(offset_.x + r.getMinX() * scale_, offset_.y + (size_.height - r.getMaxY()) * scale_,
+                       offset_.x + r.getMaxX() * scale_, offset_.y + (size_.height - r.getMinY()) * scale_);
+}
 
 void SdlRenderer::applyClip() {
-    if (clips_.size() > clipBase()) SDL_RenderSetClipRect(sdl_, &clips_.back());
-    else SDL_RenderSetClipRect(sdl_, nullptr);
+    if (clips_.size() > clipBase()) {
+        SDL_RenderSetClipRect(sdl_, &clips_.back());
+    } else if (targetStack_.empty()) {
+        // The output: only the frame, never the bars.
+        const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
+        SDL_RenderSetClipRect(sdl_, &frame);
+    } else {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
 }
 
 void SdlRenderer::beginFrame() {
     targetStack_.clear();
     clips_.clear();
-    setTarget(baseTarget());
-    applyClip();
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    setTarget(nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        w = static_cast<int>(size_.width);
+        h = static_cast<int>(size_.height);
+    }
+    view_ = Letterbox::fit(size_, Size(static_cast<float>(w), static_cast<float>(h)));
+    applyMapping();
+    // The whole output black, or with bars: in the bars' colour (a clear ignores the clip), then
+    // the frame black.
+    const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
+    const bool bars = frame.x > 0 || frame.y > 0 || frame.w < w || frame.h < h;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    if (bars) SDL_SetRenderDrawColor(sdl_, barColor_.r, barColor_.g, barColor_.b, 255);
+    else SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
+    applyClip();
+    if (bars) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdl_, &frame);
+    }
 }
 
 void SdlRenderer::endFrame() {
     targetStack_.clear();
     clips_.clear();
-    if (frame_) {
-        setTarget(nullptr);
-        applyClip();
-        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-        SDL_RenderClear(sdl_);
-        SDL_RenderCopy(sdl_, frame_->impl()->device, nullptr, nullptr);   // stretched over the output
-        SDL_RenderPresent(sdl_);
-    } else {
-        applyClip();
-        SDL_RenderFlush(sdl_);
-    }
+    setTarget(nullptr);
+    applyMapping();
+    applyClip();
+    if (present_) SDL_RenderPresent(sdl_);
+    else SDL_RenderFlush(sdl_);
 }
 
 void SdlRenderer::pushClip(const Rect& rect) {
-    SDL_Rect r = edgesToRect(rect.getMinX(), size_.height - rect.getMaxY(), rect.getMaxX(), size_.height - rect.getMinY());
+    SDL_Rect r = toSdlRect(rect);
     if (r.w < 0) r.w = 0;
     if (r.h < 0) r.h = 0;
     if (clips_.size() > clipBase()) {
@@ -163,18 +186,20 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const 
                               const AffineTransform& transform, const Color4B& tint) {
     if (size.width <= 0 || size.height <= 0 || source.size.width <= 0 || source.size.height <= 0 || tint.a == 0)
         return;
-    // Content space → SDL space.
-    const AffineTransform m{transform.a, -transform.b, transform.c, -transform.d, transform.tx,
-                            size_.height - transform.ty};
+    // Content space → pixels of the current target.
+    const AffineTransform m{scale_ * transform.a, -scale_ * transform.b, scale_ * transform.c, -scale_ * transform.d,
+                            offset_.x + scale_ * transform.tx, offset_.y + scale_ * (size_.height - transform.ty)};
     const Rect bounds = m.applyToRect(Rect(0, 0, size.width, size.height));
-    if (bounds.getMaxX() < 0 || bounds.getMinX() > size_.width || bounds.getMaxY() < 0 ||
-        bounds.getMinY() > size_.height)
+    if (bounds.getMaxX() < 0 || bounds.getMinX() > pixels_.width || bounds.getMaxY() < 0 ||
+        bounds.getMinY() > pixels_.height)
         return;
     SDL_Texture* device = deviceTexture(texture);
     if (!device) return;
 
     const float scale = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
-    const SDL_Rect src = edgesToRect(source.getMinX(), source.getMinY(), source.getMaxX(), source.getMaxY());
+    const float density = texture.impl()->density;
+    const SDL_Rect src = edgesToRect(source.getMinX() * density, source.getMinY() * density,
+                                     source.getMaxX() * density, source.getMaxY() * density);
 
     if (nearZero(m.b, scale) && nearZero(m.c, scale) && m.a > 0 && m.d < 0) {
         // Axis-aligned: a plain copy. Content (0, h) is the picture's top-left corner.
@@ -241,8 +266,7 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transfo
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
     const float scale = std::fabs(transform.a) + std::fabs(transform.b) + std::fabs(transform.c) + std::fabs(transform.d);
     if (nearZero(transform.b, scale) && nearZero(transform.c, scale)) {
-        const Rect r = transform.applyToRect(rect);
-        const SDL_Rect dst = edgesToRect(r.getMinX(), size_.height - r.getMaxY(), r.getMaxX(), size_.height - r.getMinY());
+        const SDL_Rect dst = toSdlRect(transform.applyToRect(rect));
         SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRect(sdl_, &dst);
         return;
@@ -269,10 +293,18 @@ void SdlRenderer::drawSolidPolygon(const std::vector<Vec2>& points, const Affine
 
 Texture* SdlRenderer::sceneTarget(int slot) {
     if (slot < 0 || slot > 1) return nullptr;
-    if (targets_[slot]) return targets_[slot];
+    // At the output's resolution, so a scene change looks as sharp as the scenes themselves.
+    const float density = view_.scale > 0 ? view_.scale : 1.0f;
+    if (targets_[slot]) {
+        if (targets_[slot]->impl()->density == density) return targets_[slot];
+        targets_[slot]->release();   // the window changed size
+        targets_[slot] = nullptr;
+    }
     if (!SDL_RenderTargetSupported(sdl_)) return nullptr;
     const int w = static_cast<int>(size_.width), h = static_cast<int>(size_.height);
-    SDL_Texture* device = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    const int pw = std::max(1, static_cast<int>(std::lround(size_.width * density)));
+    const int ph = std::max(1, static_cast<int>(std::lround(size_.height * density)));
+    SDL_Texture* device = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
     if (!device) {
         logOnce("render.target", "render", "cannot make an off-screen picture: %s", SDL_GetError());
         return nullptr;
@@ -281,14 +313,16 @@ Texture* SdlRenderer::sceneTarget(int slot) {
     SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
     auto impl = std::make_unique<Texture::Impl>();
     impl->adoptDevice(device, sdl_);
+    impl->density = density;
     targets_[slot] = new Texture(std::move(impl), w, h, "");
     return targets_[slot];
 }
 
 void SdlRenderer::beginTarget(Texture* target) {
     SDL_Texture* device = target ? target->impl()->device : nullptr;
-    targetStack_.push_back(TargetLevel{device, clips_.size()});
+    targetStack_.push_back(TargetLevel{device, clips_.size(), target ? target->impl()->density : 1.0f});
     setTarget(device);
+    applyMapping();
     applyClip();
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -298,14 +332,19 @@ void SdlRenderer::endTarget() {
     if (targetStack_.empty()) return;
     clips_.resize(targetStack_.back().clipBase);
     targetStack_.pop_back();
-    setTarget(targetStack_.empty() ? baseTarget() : targetStack_.back().texture);
+    setTarget(targetStack_.empty() ? nullptr : targetStack_.back().texture);
+    applyMapping();
     applyClip();
 }
 
 bool SdlRenderer::writePng(const std::string& path) {
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
-    setTarget(baseTarget());
-    const int w = static_cast<int>(size_.width), h = static_cast<int>(size_.height);
+    setTarget(nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        w = static_cast<int>(size_.width);
+        h = static_cast<int>(size_.height);
+    }
     // The frame is opaque: read it without alpha, so the file is plain RGB.
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     bool ok = shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0;

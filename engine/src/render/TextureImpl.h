@@ -16,6 +16,9 @@ struct Texture::Impl {
     SDL_Surface* surface = nullptr;   // owned, ARGB8888
     SDL_Texture* device = nullptr;    // owned, made on `owner`
     SDL_Renderer* owner = nullptr;
+    // Device pixels per texture unit: 1 for pictures; a scene target drawn at the output's
+    // resolution holds more pixels than its design-unit size.
+    float density = 1;
 
     // Every Impl holding a device texture is linked here, so a renderer can free its device
     // textures before it goes away.

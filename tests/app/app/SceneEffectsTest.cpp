@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-// A bare layer in a running scene on a 1600 × 480 window (window scale 2 across, 1 up).
+// A bare layer in a running scene.
 class SceneEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,31 +25,27 @@ protected:
         driver.frames(1);
         win = Director::getInstance()->getWinSize();
     }
-    static HeadlessDriver::Options wide() {
-        HeadlessDriver::Options o;
-        o.width = 1600;
-        o.height = 480;
-        return o;
-    }
     int countPictures(const std::string& picture) {
         int n = 0;
         for (const auto& node : driver.tree()) n += node.picture && *node.picture == picture;
         return n;
     }
 
-    HeadlessDriver driver{wide()};
+    HeadlessDriver driver;
     Layer* layer = nullptr;
     Size win;
 };
 
+// Given a size of another shape (1600 × 480: window scale 2 across, 1 up), the factor follows it.
 TEST_F(SceneEffectsTest, TapPulseTwiceEndsAtTheFactorTimesTheWindowScale) {
     auto* node = Node::create();
     layer->addChild(node);
-    effects::scaleOnce(node, 0.5f, win);
+    const Size wide(1600, 480);
+    effects::scaleOnce(node, 0.5f, wide);
     driver.frames(1);
-    effects::scaleOnce(node, 0.5f, win);
+    effects::scaleOnce(node, 0.5f, wide);
     driver.frames(1);
-    effects::scaleOnce(node, 0.5f, win);
+    effects::scaleOnce(node, 0.5f, wide);
     driver.wait(0.5);
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(node->getScaleY(), 0.5f);

@@ -170,23 +170,6 @@ TEST_F(HookGameTest, TheHookHangsAtEightyDegreesAndSwingsOneDegreePerTick) {
     EXPECT_EQ(*std::max_element(angles.begin(), angles.end()), 80);
 }
 
-TEST(HookGameWindow, TheRopeFollowsTheWindowWidth) {
-    for (auto [w, h, rope] : {std::array<int, 3>{800, 480, 70}, std::array<int, 3>{1600, 960, 140}}) {
-        HeadlessDriver::Options options;
-        options.width = w;
-        options.height = h;
-        HeadlessDriver d(options);
-        ASSERT_TRUE(d.ok());
-        engine::Scene* scene = GameSence303::createScene(1);
-        auto* game = static_cast<GameSence303*>(scene->getChildren().at(0));
-        d.runScene(scene);
-        d.frames(1);
-        EXPECT_EQ(game->ropeLength(), rope);
-        const Vec2 p = game->hook()->getPosition(), b = game->base()->getPosition();
-        EXPECT_NEAR(std::hypot(p.x - b.x, p.y - b.y), rope, 1e-2);
-    }
-}
-
 TEST_F(HookGameTest, ACaughtObjectSpeaksAtOnceAndScoresWhenTheHookIsBack) {
     GameSence303* game = start(1);
     Sprite* target = game->objects()[3];
@@ -295,7 +278,8 @@ TEST(HookGameWindow, AShotThatEndsInsideATallWindowStillComesBack) {
     while (game->hookAngle() != 0) d.frames(1);
     d.tap(400, 20);
     d.wait(2.6);
-    // The shot ended 600 units below, well inside the window: it returns as a miss.
+    // The tall window shows the 800 x 480 frame with bars: the shot left the frame and returns
+    // as a miss, not lost in the bars.
     EXPECT_GT(game->hook()->getPositionY(), 0);
     EXPECT_EQ(game->hookState(), GameSence303::kPullingBack);
     d.wait(2.1);
@@ -457,7 +441,7 @@ TEST_F(HookGameTest, WithSoundOffTheGameIsSilentAndStillScores) {
     for (const auto& e : d.takeEvents()) EXPECT_TRUE(e.type != "effect.play" && e.type != "music.play") << e.type;
 }
 
-// A screenshot's pixels, looked up at points of an 800 × 480 window (origin bottom-left).
+// A screenshot's pixels, looked up at window pixels (origin bottom-left).
 class Shot {
 public:
     explicit Shot(const std::string& png) {
@@ -487,6 +471,34 @@ public:
 private:
     SDL_Surface* surface_ = nullptr;
 };
+
+// The scene lays out on the 800 x 480 frame, which a bigger window shows scaled: the rope is
+// 70 units long, 70 pixels in an 800 x 480 window and 140 in a 1600 x 960 one.
+TEST(HookGameWindow, TheRopeIsDrawnAtTheWindowsScale) {
+    for (auto [w, h, rope] : {std::array<int, 3>{800, 480, 70}, std::array<int, 3>{1600, 960, 140}}) {
+        SCOPED_TRACE(w);
+        HeadlessDriver::Options options;
+        options.width = w;
+        options.height = h;
+        HeadlessDriver d(options);
+        ASSERT_TRUE(d.ok());
+        engine::Scene* scene = GameSence303::createScene(1);
+        auto* game = static_cast<GameSence303*>(scene->getChildren().at(0));
+        d.runScene(scene);
+        for (Sprite* o : game->objects()) o->setVisible(false);
+        d.frames(1);
+        EXPECT_EQ(game->ropeLength(), 70);
+        const std::string png = d.dataDir() + "/rope.png";
+        ASSERT_TRUE(d.screenshot(png));
+        const Shot shot(png);
+        ASSERT_TRUE(shot.ok());
+        const float scale = static_cast<float>(w) / 800;
+        const Vec2 base = game->base()->getPosition() * scale, hook = game->hook()->getPosition() * scale;
+        EXPECT_NEAR(hook.distance(base), rope, 1e-2);
+        // Between the base and the hook, which cover its two ends.
+        for (float t : {0.7f, 0.75f, 0.8f}) EXPECT_TRUE(shot.whiteAt(base + (hook - base) * t)) << t;
+    }
+}
 
 TEST_F(HookGameTest, TheRopeIsAWhiteLineFromTheBaseToTheHook) {
     GameSence303* game = start(1);

@@ -100,8 +100,11 @@ void Generator::shellDialogs() {
         {"comment_btn_commit.png", pal::green, "提交"},
         {"comment_btn_cancel.png", pal::orange, "取消"},
         {"comment_btn_back.png", pal::blue, "返回"},
+        {"parent_gate_cancel.png", pal::grey, "取消"},
     };
     for (const PillSpec& p : pills) png(p.name, pillButton(ts_, 260, 100, p.colour, p.text));
+    // The parent gate's answer buttons: blank, the app writes the numbers on them.
+    png("parent_gate_answer.png", pillButton(ts_, 200, 100, pal::blue, ""));
 
     // Comment scene pieces.
     {

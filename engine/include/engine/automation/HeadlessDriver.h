@@ -63,7 +63,9 @@ public:
     void frames(int count);
     void wait(double seconds);            // rounded to whole frames
 
-    // Input, in design units; each phase is followed by one frame.
+    // Input, in design units; each phase is followed by one frame. Points go through the
+    // window's letterbox as a real press would: a down on a bar (outside the frame, inside a
+    // window of another shape) reaches nobody, and neither do that touch's moves and end.
     void tap(float x, float y);
     void down(float x, float y);
     void move(float x, float y);
@@ -97,6 +99,8 @@ public:
     struct State;
 
 private:
+    void touchPhase(float x, float y, int phase);   // 0 moved, 1 ended, 2 cancelled
+
     std::unique_ptr<State> state_;
 };
 

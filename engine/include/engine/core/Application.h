@@ -41,6 +41,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The window's close button (or the window manager's close request). By default the
+    // program ends, as Director::end does.
+    virtual void applicationCloseRequested();
 
     // Desktop: launches and runs the frame loop until the Director ends; returns the exit code.
     // Headless: launches and returns at once (the driver runs the frames).

@@ -51,11 +51,12 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // Window size in pixels (the view's frame size; 800 × 480 before a view exists).
+    // The design frame the scenes lay out on (800 × 480 units), whatever the window's size; the
+    // renderer fits it into the window (View::getFrameSize) and input is mapped back into it.
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }
-    // View coordinates (pixels, origin top-left) → scene coordinates (origin bottom-left).
+    // Design-frame coordinates with the origin top-left → scene coordinates (origin bottom-left).
     Vec2 convertToGL(const Vec2& viewPoint) const;
 
     Scheduler* getScheduler() const { return scheduler_; }

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// One finger (or the mouse). Locations are in scene coordinates: window pixels, origin
-// bottom-left, y up.
+// One finger (or the mouse). Locations are in scene coordinates: design units of the frame,
+// origin bottom-left, y up.
 class Touch : public Ref {
 public:
     Touch() = default;

@@ -10,13 +10,13 @@ namespace engine {
 class Texture;
 
 // Draw calls the scene graph makes. Implemented over SDL_Renderer in the render module.
-// Coordinates are window pixels, origin bottom-left, y up; `transform` maps a node's content
-// space to window pixels.
+// Coordinates are design units of the frame, origin bottom-left, y up; `transform` maps a node's
+// content space to them. The renderer fits the frame into its output.
 class Renderer {
 public:
     virtual ~Renderer() = default;
     // The frame bracket the Director puts around drawing the running scene: beginFrame clears
-    // the frame to black, endFrame finishes it (shows it in the window, or completes the
+    // the frame to black (and the bars around it), endFrame finishes it (shows it in the window, or completes the
     // off-screen picture that screenshots read).
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
@@ -29,11 +29,11 @@ public:
                           const Color4B& color) = 0;
     virtual void drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
                                   const Color4B& color) = 0;
-    // Until the matching popClip(), drawing lands only inside `rect` (window pixels, origin
+    // Until the matching popClip(), drawing lands only inside `rect` (design units, origin
     // bottom-left) and inside every clip pushed before it. Lists clip their items this way.
     virtual void pushClip(const Rect& rect) = 0;
     virtual void popClip() = 0;
-    // Window size in pixels.
+    // The design frame's size.
     virtual Size getSize() const = 0;
 };
 

@@ -12,8 +12,9 @@ namespace engine {
 
 namespace {
 
-// No window: frames are drawn by SDL's software renderer into an off-screen surface, and the
-// clock is virtual — it moves only when the driver runs frames.
+// No window: frames are drawn by SDL's software renderer into an off-screen surface of the
+// window's size (the design frame fitted into it, as on the desktop), and the clock is virtual —
+// it moves only when the driver runs frames.
 class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(const PlatformOptions& options) : Backend(options) {
@@ -42,7 +43,7 @@ public:
             surface_ = nullptr;
             return false;
         }
-        renderer_ = std::make_unique<SdlRenderer>(sdl, Size(static_cast<float>(w), static_cast<float>(h)), false);
+        renderer_ = std::make_unique<SdlRenderer>(sdl, designSize(), false, options_.barColor);
         renderer_->beginFrame();   // a black picture until the first frame is drawn
         renderer_->endFrame();
         Director::getInstance()->setRenderer(renderer_.get());

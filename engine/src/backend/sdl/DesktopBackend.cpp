@@ -1,12 +1,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "backend/Backend.h"
 #include "backend/sdl/DesktopInput.h"
+#include "backend/sdl/DisplayLoss.h"
 #include "backend/sdl/MixerAudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -21,12 +24,22 @@ namespace engine {
 
 namespace {
 
-// A resizable window with real input and sound. Scenes keep the size the window had when they
-// were laid out: each frame is drawn at that size and stretched over the window as it is now.
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// SDL's video drivers that open no window anyone can see.
+bool showsNothing(const std::string& driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// A resizable window with real input and sound. The scenes' design frame is drawn into it at the
+// window's resolution, scaled uniformly and centred (the renderer's letterbox), and input is
+// mapped back through the same letterbox, however the window is resized or made full screen.
 class DesktopBackend final : public Backend {
 public:
-    explicit DesktopBackend(const PlatformOptions& options)
-        : Backend(options), input_(Size(static_cast<float>(options.width), static_cast<float>(options.height))) {
+    explicit DesktopBackend(const PlatformOptions& options) : Backend(options), input_(designSize()) {
         start_ = SDL_GetPerformanceCounter();
     }
 
@@ -42,15 +55,24 @@ public:
 
     bool createSurface() override {
         if (renderer_) return true;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("desktop", "cannot start SDL video: %s", SDL_GetError());
-            return false;
-        }
+        if (!openVideo()) return false;
         videoUp_ = true;
-        const int w = std::max(1, options_.width), h = std::max(1, options_.height);
+        if (std::string(SDL_GetCurrentVideoDriver()) == "x11") endAtOnceIfTheDisplayGoes(options_.title);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int w = std::max(1, options_.width), h = std::max(1, options_.height);
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        SDL_Rect screen;
+        if (options_.lockFullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+            // Already the screen's size and borderless, so it covers the screen also where no
+            // window manager makes it full screen (a kiosk X session often has none).
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+            flags = (flags & ~SDL_WINDOW_RESIZABLE) | SDL_WINDOW_BORDERLESS;
+        }
+        window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
         if (!window_) {
             log("desktop", "cannot open a window: %s", SDL_GetError());
             return false;
@@ -61,7 +83,7 @@ public:
             log("desktop", "cannot draw into the window: %s", SDL_GetError());
             return false;
         }
-        renderer_ = std::make_unique<SdlRenderer>(sdl, Size(static_cast<float>(w), static_cast<float>(h)), true);
+        renderer_ = std::make_unique<SdlRenderer>(sdl, designSize(), true, options_.barColor);
         Director::getInstance()->setRenderer(renderer_.get());
         SDL_StopTextInput();   // on until an edit box asks for it
 
@@ -72,9 +94,12 @@ public:
         return true;
     }
 
+    std::string displayProblem() const override { return displayProblem_; }
     bool hasSurface() const override { return renderer_ != nullptr; }
     Size surfaceSize() const override {
-        return Size(static_cast<float>(options_.width), static_cast<float>(options_.height));
+        int w = options_.width, h = options_.height;
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
+        return Size(static_cast<float>(w), static_cast<float>(h));
     }
     Renderer* renderer() override { return renderer_.get(); }
 
@@ -120,6 +145,43 @@ public:
     }
 
 private:
+    // Starts SDL video on a display that shows the window. The user's SDL_VIDEODRIVER is taken
+    // as given; otherwise only the drivers whose display the environment names are tried, so
+    // SDL never falls back to one that shows nothing and the program would run unseen.
+    bool openVideo() {
+        const std::string chosen = environment("SDL_VIDEODRIVER");
+        const std::string x11 = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+        if (chosen.empty()) {
+            std::string drivers;
+            if (!x11.empty()) drivers = "x11";
+            if (!wayland.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+            if (drivers.empty()) {
+                displayProblem_ = "DISPLAY and WAYLAND_DISPLAY are not set";
+                return false;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        }
+        // The close button comes as a close request of its own; SDL_QUIT then means a signal.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (!chosen.empty()) {
+                displayProblem_ = "SDL's " + chosen + " video driver did not start: " + SDL_GetError();
+            } else {
+                displayProblem_ = "cannot reach";
+                if (!x11.empty()) displayProblem_ += " DISPLAY=" + x11;
+                if (!wayland.empty()) displayProblem_ += (x11.empty() ? " WAYLAND_DISPLAY=" : " or WAYLAND_DISPLAY=") + wayland;
+            }
+            return false;
+        }
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (showsNothing(driver) && driver != chosen) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            displayProblem_ = "SDL fell back to its " + driver + " video driver, which shows nothing";
+            return false;
+        }
+        return true;
+    }
+
     void handle(const SDL_Event& event, Application& app) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
@@ -168,11 +230,15 @@ private:
             TextInput::deliver(a.text);
             break;
         case Kind::ToggleFullscreen: {
+            if (options_.lockFullscreen) break;
             const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             break;
         }
-        case Kind::Quit:
+        case Kind::CloseRequest:
+            app.applicationCloseRequested();
+            break;
+        case Kind::Quit:   // SIGTERM, SIGINT: at once, whatever is shown
             director->end();
             break;
         case Kind::EnterBackground:
@@ -185,6 +251,7 @@ private:
     }
 
     bool videoUp_ = false;
+    std::string displayProblem_;
     bool audio_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-namespace engine {
+#include "engine/core/Letterbox.h"
 
-Vec2 windowToScene(const Vec2& p, const Size& window, const Size& scene) {
-    const float sx = window.width > 0 ? scene.width / window.width : 1.0f;
-    const float sy = window.height > 0 ? scene.height / window.height : 1.0f;
-    return {p.x * sx, scene.height - p.y * sy};
-}
+namespace engine {
 
 InputMapper::Down* InputMapper::find(int id) {
     for (Down& d : down_)
@@ -45,23 +41,27 @@ KeyCode gameKey(SDL_Keycode key) {
 void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInputActive,
                             std::vector<InputAction>& out) {
     using Kind = InputAction::Kind;
+    const Letterbox box = Letterbox::fit(design_, window);
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || find(0)) break;
-        down_.push_back({0, 0, windowToScene(Vec2(e.button.x, e.button.y), window, scene_)});
+        const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (!box.onFrame(at)) break;
+        down_.push_back({0, 0, box.toDesign(at)});
         out.push_back(InputAction::touch(Kind::TouchBegan, 0, down_.back().location));
         break;
+    }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         if (Down* d = find(0)) {
-            d->location = windowToScene(Vec2(e.motion.x, e.motion.y), window, scene_);
+            d->location = box.toDesign(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             out.push_back(InputAction::touch(Kind::TouchMoved, 0, d->location));
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
         if (find(0)) {
-            const Vec2 at = windowToScene(Vec2(e.button.x, e.button.y), window, scene_);
+            const Vec2 at = box.toDesign(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             down_.erase(std::remove_if(down_.begin(), down_.end(), [](const Down& d) { return d.id == 0; }), down_.end());
             out.push_back(InputAction::touch(Kind::TouchEnded, 0, at));
         }
@@ -71,11 +71,12 @@ void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInp
     case SDL_FINGERUP: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;   // the mouse, already handled
         // Finger positions are fractions of the window.
-        const Vec2 at = windowToScene(Vec2(e.tfinger.x * window.width, e.tfinger.y * window.height), window, scene_);
+        const Vec2 onWindow(e.tfinger.x * window.width, e.tfinger.y * window.height);
+        const Vec2 at = box.toDesign(onWindow);
         auto it = std::find_if(down_.begin(), down_.end(),
                                [&](const Down& d) { return d.id != 0 && d.finger == e.tfinger.fingerId; });
         if (e.type == SDL_FINGERDOWN) {
-            if (it != down_.end()) break;
+            if (it != down_.end() || !box.onFrame(onWindow)) break;
             down_.push_back({nextFingerId_++, e.tfinger.fingerId, at});
             out.push_back(InputAction::touch(Kind::TouchBegan, down_.back().id, at));
         } else if (it != down_.end()) {
@@ -135,6 +136,9 @@ void InputMapper::translate(const SDL_Event& e, const Size& window, bool textInp
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out.push_back(InputAction::plain(Kind::CloseRequest));
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             cancelAll(out);
             releaseHeldKeys(out);

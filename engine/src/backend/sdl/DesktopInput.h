@@ -11,10 +11,6 @@
 
 namespace engine {
 
-// The whole frame (sceneSize, what the scenes were laid out for) is stretched over the window,
-// so a window point maps to the scene proportionally; scene y points up.
-Vec2 windowToScene(const Vec2& windowPoint, const Size& windowSize, const Size& sceneSize);
-
 // What one SDL event means to the program.
 struct InputAction {
     enum class Kind {
@@ -22,12 +18,13 @@ struct InputAction {
         KeyPressed, KeyReleased,
         Text,               // typed text, or "\b" / "\n" while text input is active
         ToggleFullscreen,
-        Quit,
+        CloseRequest,       // the window's close button or the window manager's close
+        Quit,               // SIGTERM / SIGINT (SDL_QUIT)
         EnterBackground, EnterForeground,
     };
     Kind kind;
     int touchId = 0;
-    Vec2 location;          // scene coordinates
+    Vec2 location;          // design units of the frame
     KeyCode key = 0;
     std::string text;
 
@@ -37,15 +34,17 @@ struct InputAction {
     static InputAction plain(Kind kind) { return {kind, 0, {}, 0, {}}; }
 };
 
-// Turns SDL events into touches, keys and window changes. The left mouse button is touch 0,
-// each finger of a touch screen gets its own id; a touch that is down when the window loses
-// focus (or is minimised) is cancelled. Escape, and Backspace outside text editing, are the
-// back key; outside text editing the arrow keys and the space bar are delivered as their key
-// codes, without auto-repeat, and one held when the window loses focus is released. Knows
-// nothing of a window, so it runs without a display.
+// Turns SDL events into touches, keys and window changes. Window points map into the design
+// frame through the letterbox the renderer draws with; a touch that begins on a bar reaches
+// nobody, and one that began on the frame follows the pointer wherever it goes. The left mouse
+// button is touch 0, each finger of a touch screen gets its own id; a touch that is down when
+// the window loses focus (or is minimised) is cancelled. Escape, and Backspace outside text
+// editing, are the back key; outside text editing the arrow keys and the space bar are delivered
+// as their key codes, without auto-repeat, and one held when the window loses focus is released.
+// Knows nothing of a window, so it runs without a display.
 class InputMapper {
 public:
-    explicit InputMapper(const Size& sceneSize) : scene_(sceneSize) {}
+    explicit InputMapper(const Size& designSize) : design_(designSize) {}
 
     // `windowSize` is the window's size in the units of its mouse events.
     void translate(const SDL_Event& event, const Size& windowSize, bool textInputActive,
@@ -61,7 +60,7 @@ private:
     void cancelAll(std::vector<InputAction>& out);
     void releaseHeldKeys(std::vector<InputAction>& out);
 
-    Size scene_;
+    Size design_;
     std::vector<Down> down_;
     int nextFingerId_ = 1;
     bool backDown_[2] = {false, false};   // Escape, Backspace pressed as the back key

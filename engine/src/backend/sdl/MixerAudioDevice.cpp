@@ -4,23 +4,45 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "engine/services/Log.h"
 
 namespace engine {
 
 namespace {
+
 constexpr int kEffectChannels = 16;
+
+extern "C" {
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 }
 
+// The ALSA library prints every failed step of opening a device on stderr (nine lines when
+// there is no sound card). SDL loads it by name when it tries ALSA; loaded here first, the same
+// library keeps a handler that prints nothing. Without ALSA there is nothing to quieten.
+void quietenAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);   // kept open for the process
+    if (!alsa) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
+}
+
+} // namespace
+
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::create() {
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("Audio", "no audio device (%s); running silent", SDL_GetError());
+        log("Audio", "no audio device; running silent");
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("Audio", "mp3 decoding unavailable: %s", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        log("Audio", "no audio device (%s); running silent", Mix_GetError());
+        log("Audio", "no audio device; running silent");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -16,8 +16,9 @@ namespace engine {
 // decode plays nothing and is reported once.
 class MixerAudioDevice : public AudioDevice {
 public:
-    // Opens SDL's audio subsystem and the mixer. nullptr when no audio device can be opened;
-    // then one line on stderr says the program runs silent. Destroy the device before SDL_Quit.
+    // Opens SDL's audio subsystem and the mixer, once. nullptr when no audio device can be
+    // opened; then one line on stderr says the program runs silent (and the sound libraries say
+    // nothing). Destroy the device before SDL_Quit.
     static std::unique_ptr<MixerAudioDevice> create();
     ~MixerAudioDevice() override;
 

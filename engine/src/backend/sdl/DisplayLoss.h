@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// When the X server goes away under the window (stopped, session ended), Xlib's I/O-error path
+// would call exit(), and the teardown that follows would wait for ever on the dead connection.
+// Instead the program writes one line on stderr and leaves with _exit at once, touching nothing
+// of the window system: the settings store and the records database are durable after every
+// write, so nothing is lost. For SDL's x11 video driver; call once the window is open.
+void endAtOnceIfTheDisplayGoes(const std::string& programName);
+
+// The exit code of a program whose display went away.
+inline constexpr int kExitDisplayLost = 1;
+
+} // namespace engine
