@@ -265,16 +265,30 @@ TEST_F(HookGameTest, AMissComesBackInTwoSecondsOnceOffScreenAndTapsMeanwhileDoNo
     EXPECT_TRUE(d.findText("0 / 10"));
 }
 
+// Level 1 in a window of its own size, with no objects in the way of the hook.
+struct EmptyLevelInWindow {
+    static HeadlessDriver::Options window(int w, int h) {
+        HeadlessDriver::Options options;
+        options.width = w;
+        options.height = h;
+        return options;
+    }
+    EmptyLevelInWindow(int w, int h) : d(window(w, h)) {
+        if (!d.ok()) return;
+        engine::Scene* scene = GameSence303::createScene(1);
+        game = static_cast<GameSence303*>(scene->getChildren().at(0));
+        d.runScene(scene);
+        for (Sprite* o : game->objects()) o->setVisible(false);
+    }
+    HeadlessDriver d;
+    GameSence303* game = nullptr;
+};
+
 TEST(HookGameWindow, AShotThatEndsInsideATallWindowStillComesBack) {
-    HeadlessDriver::Options options;
-    options.width = 800;
-    options.height = 1600;
-    HeadlessDriver d(options);
-    ASSERT_TRUE(d.ok());
-    engine::Scene* scene = GameSence303::createScene(1);
-    auto* game = static_cast<GameSence303*>(scene->getChildren().at(0));
-    d.runScene(scene);
-    for (Sprite* o : game->objects()) o->setVisible(false);
+    EmptyLevelInWindow level(800, 1600);
+    ASSERT_TRUE(level.game);
+    HeadlessDriver& d = level.d;
+    GameSence303* game = level.game;
     while (game->hookAngle() != 0) d.frames(1);
     d.tap(400, 20);
     d.wait(2.6);
@@ -477,15 +491,10 @@ private:
 TEST(HookGameWindow, TheRopeIsDrawnAtTheWindowsScale) {
     for (auto [w, h, rope] : {std::array<int, 3>{800, 480, 70}, std::array<int, 3>{1600, 960, 140}}) {
         SCOPED_TRACE(w);
-        HeadlessDriver::Options options;
-        options.width = w;
-        options.height = h;
-        HeadlessDriver d(options);
-        ASSERT_TRUE(d.ok());
-        engine::Scene* scene = GameSence303::createScene(1);
-        auto* game = static_cast<GameSence303*>(scene->getChildren().at(0));
-        d.runScene(scene);
-        for (Sprite* o : game->objects()) o->setVisible(false);
+        EmptyLevelInWindow level(w, h);
+        ASSERT_TRUE(level.game);
+        HeadlessDriver& d = level.d;
+        GameSence303* game = level.game;
         d.frames(1);
         EXPECT_EQ(game->ropeLength(), 70);
         const std::string png = d.dataDir() + "/rope.png";
