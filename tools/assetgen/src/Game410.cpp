@@ -223,7 +223,8 @@ void Generator::game410() {
         int w = static_cast<int>(std::lround(kFruitSize[n - 1][0] * 4)), h = static_cast<int>(std::lround(kFruitSize[n - 1][1] * 4));
         fruitPictures[n] = sticker(r["emoji"], w, h, static_cast<float>(r.number("rotate")));
         png(base + ".png", fruitPictures[n]);
-        png(base + "_cn.png", nameLabel(ts_, 220, 84, r.colour("colour"), r["chinese"], Face::Cjk, spaced(r["pinyin"])));
+        // Pinyin at 21 px over the characters at 40 px, as large as the card holds.
+        png(base + "_cn.png", nameLabel(ts_, 220, 84, r.colour("colour"), r["chinese"], Face::Cjk, spaced(r["pinyin"]), 40, 21));
         png(base + "_en.png", nameLabel(ts_, 220, 76, r.colour("colour"), r["english"], Face::LatinBold));
         sayChinese(base + "_info.mp3", r["info"], r["infopinyin"]);
         sayChinese(base + "_cn.mp3", r["chinese"], r["pinyin"]);

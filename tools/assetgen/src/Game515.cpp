@@ -29,7 +29,9 @@ void Generator::game515() {
         std::string n = std::to_string(r.number("n"));
         png("game515_obj_" + n + ".png", sticker(r["emoji"], 136, 128));
         png("game515_objbg_" + n + ".png", silhouette(r["emoji"], 136, 128, shadowColour));
-        png("game515_objcn_" + n + ".png", nameLabel(ts_, 220, 92, r.colour("colour"), r["chinese"], Face::Cjk, spaced(r["pinyin"])));
+        // Pinyin at 22 px over the characters at 44 px, as large as the card holds.
+        png("game515_objcn_" + n + ".png",
+            nameLabel(ts_, 220, 92, r.colour("colour"), r["chinese"], Face::Cjk, spaced(r["pinyin"]), 44, 22));
         png("game515_objen_" + n + ".png", nameLabel(ts_, 220, 80, r.colour("colour"), r["english"], Face::LatinBold));
         sayChinese("game515_objcn_" + n + ".mp3", r["chinese"], r["pinyin"]);
         say("game515_objen_" + n + ".mp3", "en", r["english"]);
