@@ -27,14 +27,8 @@ bool GateSence::changeBgMusic = true;
 int hookGamePage(int finishedLevels) { return finishedLevels == 5 ? 1 : finishedLevels / 5 + 1; }
 
 std::function<Scene*()> GateSence::entryOpener(int entry) {
-    // One line per game. The opener reads the place the game remembered when the entry is
-    // chosen, and builds the game's first scene:
-    //   1 Game662GameSence("game662_gateId" 1)          2 Game515GateSence("pageNo_game515" 1, true)
-    //   3 Game619GameSence("itemId_game619" 1, false)   4 Game583GateSence("itemId_game583" 1)
-    //   5 Game661GateSence("pageNo_game661" 1, true)    6 Game303GateSence(hookGamePage("finishGateId_game303" 0), true)
-    //   7 Game410GateSence("itemId_game410" 1)
-    // for example
-    //   case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
+    // One line per game: the opener reads the place the game remembered when the entry is chosen,
+    // and builds the game's first scene there.
     switch (entry) {
     case 1: return [] { return Game662GameSence::createScene(Settings::getInstance()->getInteger("game662_gateId", 1)); };
     case 2: return [] { return Game515GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game515", 1), true); };
@@ -43,7 +37,7 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     case 5: return [] { return Game661GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game661", 1), true); };
     case 6: return [] { return Game303GateSence::createScene(hookGamePage(Settings::getInstance()->getInteger("finishGateId_game303", 0)), true); };
     case 7: return [] { return Game410GateSence::createScene(Settings::getInstance()->getInteger("itemId_game410", 1)); };
-    default: return {};   // no game behind this entry in this build
+    default: return {};   // no game behind this entry
     }
 }
 
