@@ -115,11 +115,13 @@ SpriteField makeField(int n) {
 void BM_SceneGraphSprites(benchmark::State& state) {
     SpriteField field = makeField(static_cast<int>(state.range(0)));
     Renderer& renderer = *Director::getInstance()->getRenderer();
+    renderer.setSkipUnchangedFrames(false);   // the same frame every time: its drawing is measured
     for (auto _ : state) {
         renderer.beginFrame();
         field.scene->visit(renderer, AffineTransform::identity(), 255, Color3B::WHITE);
         renderer.endFrame();
     }
+    renderer.setSkipUnchangedFrames(true);
     field.scene->release();
     AutoreleasePool::getInstance()->clear();
 }

@@ -126,6 +126,7 @@ void Director::mainLoop(double dt) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     if (renderer_ && runningScene_) {
+        if (isInTransition()) renderer_->invalidate();   // every frame of a scene change is shown
         renderer_->beginFrame();
         runningScene_->visit(*renderer_, AffineTransform::identity(), 255, Color3B::WHITE);
         renderer_->endFrame();

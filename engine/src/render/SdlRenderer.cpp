@@ -103,6 +103,12 @@ void SdlRenderer::applyClip() {
 void SdlRenderer::beginFrame() {
     targetStack_.clear();
     clips_.clear();
+    current_.clear();
+    recording_ = skipUnchanged_;
+    if (!recording_) startDrawing();
+}
+
+void SdlRenderer::startDrawing() {
     setTarget(baseTarget());
     applyClip();
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -110,6 +116,18 @@ void SdlRenderer::beginFrame() {
 }
 
 void SdlRenderer::endFrame() {
+    if (recording_) {
+        recording_ = false;
+        if (!invalid_ && havePrevious_ && current_ == previous_) return;   // the picture shown is this one
+        startDrawing();
+        replay(current_);
+        std::swap(current_, previous_);
+        havePrevious_ = true;
+    } else {
+        havePrevious_ = false;   // drawn straight: nothing to compare the next frame with
+    }
+    invalid_ = false;
+    ++framesDrawn_;
     targetStack_.clear();
     clips_.clear();
     if (frame_) {
@@ -125,7 +143,85 @@ void SdlRenderer::endFrame() {
     }
 }
 
+bool SdlRenderer::DrawList::operator==(const DrawList& other) const {
+    if (commands.size() != other.commands.size() || points != other.points) return false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& a = commands[i];
+        const DrawCommand& b = other.commands[i];
+        const AffineTransform& m = a.transform;
+        const AffineTransform& n = b.transform;
+        if (a.kind != b.kind || a.serial != b.serial || a.antiAlias != b.antiAlias || !(a.rect == b.rect) ||
+            !(a.size == b.size) || m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx ||
+            m.ty != n.ty || !(a.color == b.color) || a.width != b.width || a.first != b.first || a.count != b.count)
+            return false;
+    }
+    return true;
+}
+
+SdlRenderer::DrawCommand& SdlRenderer::record(DrawCommand::Kind kind, const Vec2* points, std::size_t count) {
+    DrawCommand& c = current_.commands.emplace_back();
+    c.kind = kind;
+    c.first = static_cast<std::uint32_t>(current_.points.size());
+    c.count = static_cast<std::uint32_t>(count);
+    current_.points.insert(current_.points.end(), points, points + count);
+    return c;
+}
+
+void SdlRenderer::drawRecordedNow() {
+    if (!recording_) return;
+    recording_ = false;
+    havePrevious_ = false;
+    startDrawing();
+    replay(current_);   // clips written down and not yet popped are in force again afterwards
+}
+
+void SdlRenderer::replay(const DrawList& list) {
+    using Kind = DrawCommand::Kind;
+    for (const DrawCommand& c : list.commands) {
+        const Vec2* points = list.points.data() + c.first;
+        switch (c.kind) {
+        case Kind::Texture:
+            drawTextureNow(*c.texture, c.rect, c.size, c.transform, c.color);
+            break;
+        case Kind::Quad:
+            drawTextureQuadNow(*c.texture, c.rect, points, c.color);
+            break;
+        case Kind::SolidRect:
+            drawSolidRectNow(c.rect, c.transform, c.color);
+            break;
+        case Kind::Line:
+            drawLineNow(points[0], points[1], c.width, c.transform, c.color);
+            break;
+        case Kind::Polygon:
+            fillGeometry(points, static_cast<int>(c.count), c.transform, c.color);
+            break;
+        case Kind::PushClip:
+            pushClipNow(c.rect);
+            break;
+        case Kind::PopClip:
+            popClipNow();
+            break;
+        }
+    }
+}
+
 void SdlRenderer::pushClip(const Rect& rect) {
+    if (recording_) {
+        record(DrawCommand::Kind::PushClip, nullptr, 0).rect = rect;
+        return;
+    }
+    pushClipNow(rect);
+}
+
+void SdlRenderer::popClip() {
+    if (recording_) {
+        record(DrawCommand::Kind::PopClip, nullptr, 0);
+        return;
+    }
+    popClipNow();
+}
+
+void SdlRenderer::pushClipNow(const Rect& rect) {
     SDL_Rect r = edgesToRect(rect.getMinX(), size_.height - rect.getMaxY(), rect.getMaxX(), size_.height - rect.getMinY());
     if (r.w < 0) r.w = 0;
     if (r.h < 0) r.h = 0;
@@ -138,7 +234,7 @@ void SdlRenderer::pushClip(const Rect& rect) {
     applyClip();
 }
 
-void SdlRenderer::popClip() {
+void SdlRenderer::popClipNow() {
     if (clips_.size() > clipBase()) clips_.pop_back();
     applyClip();
 }
@@ -161,6 +257,22 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const Size& size,
                               const AffineTransform& transform, const Color4B& tint) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::Texture, nullptr, 0);
+        c.texture = &texture;
+        c.serial = texture.getSerial();
+        c.antiAlias = texture.isAntiAliased();
+        c.rect = source;
+        c.size = size;
+        c.transform = transform;
+        c.color = tint;
+        return;
+    }
+    drawTextureNow(texture, source, size, transform, tint);
+}
+
+void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, const Size& size,
+                                 const AffineTransform& transform, const Color4B& tint) {
     if (size.width <= 0 || size.height <= 0 || source.size.width <= 0 || source.size.height <= 0 || tint.a == 0)
         return;
     // Content space → SDL space.
@@ -200,11 +312,25 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const 
     }
     const Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                              transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};
-    drawTextureQuad(texture, source, corners, tint);
+    drawTextureQuadNow(texture, source, corners, tint);
 }
 
 void SdlRenderer::drawTextureQuad(const Texture& texture, const Rect& source, const Vec2 corners[4],
                                   const Color4B& tint) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::Quad, corners, 4);
+        c.texture = &texture;
+        c.serial = texture.getSerial();
+        c.antiAlias = texture.isAntiAliased();
+        c.rect = source;
+        c.color = tint;
+        return;
+    }
+    drawTextureQuadNow(texture, source, corners, tint);
+}
+
+void SdlRenderer::drawTextureQuadNow(const Texture& texture, const Rect& source, const Vec2 corners[4],
+                                     const Color4B& tint) {
     SDL_Texture* device = deviceTexture(texture);
     if (!device || tint.a == 0) return;
     const float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
@@ -238,6 +364,17 @@ void SdlRenderer::fillGeometry(const Vec2* points, int count, const AffineTransf
 }
 
 void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::SolidRect, nullptr, 0);
+        c.rect = rect;
+        c.transform = transform;
+        c.color = color;
+        return;
+    }
+    drawSolidRectNow(rect, transform, color);
+}
+
+void SdlRenderer::drawSolidRectNow(const Rect& rect, const AffineTransform& transform, const Color4B& color) {
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
     const float scale = std::fabs(transform.a) + std::fabs(transform.b) + std::fabs(transform.c) + std::fabs(transform.d);
     if (nearZero(transform.b, scale) && nearZero(transform.c, scale)) {
@@ -254,6 +391,19 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transfo
 
 void SdlRenderer::drawLine(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
                            const Color4B& color) {
+    if (recording_) {
+        const Vec2 ends[2] = {from, to};
+        DrawCommand& c = record(DrawCommand::Kind::Line, ends, 2);
+        c.width = width;
+        c.transform = transform;
+        c.color = color;
+        return;
+    }
+    drawLineNow(from, to, width, transform, color);
+}
+
+void SdlRenderer::drawLineNow(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                              const Color4B& color) {
     const Vec2 d = to - from;
     const float length = d.length();
     if (length <= 0 || width <= 0) return;
@@ -264,6 +414,12 @@ void SdlRenderer::drawLine(const Vec2& from, const Vec2& to, float width, const 
 
 void SdlRenderer::drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
                                    const Color4B& color) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::Polygon, points.data(), points.size());
+        c.transform = transform;
+        c.color = color;
+        return;
+    }
     fillGeometry(points.data(), static_cast<int>(points.size()), transform, color);
 }
 
@@ -286,6 +442,7 @@ Texture* SdlRenderer::sceneTarget(int slot) {
 }
 
 void SdlRenderer::beginTarget(Texture* target) {
+    drawRecordedNow();
     SDL_Texture* device = target ? target->impl()->device : nullptr;
     targetStack_.push_back(TargetLevel{device, clips_.size()});
     setTarget(device);

@@ -14,6 +14,11 @@ class Texture;
 // The scene graph's renderer over an SDL_Renderer. Scene coordinates (origin bottom-left, y up)
 // of the logical frame size are mapped to SDL's (origin top-left, y down).
 //
+// Between beginFrame and endFrame the draw calls are first written down as a list; endFrame
+// compares the list with the previous drawn frame's and, when they differ, draws it and shows
+// the result (unchanged frames cost a visit of the scene and a comparison). Drawing into an
+// off-screen picture (scene transitions) draws the frame at once instead.
+//
 // Pictures are drawn with SDL_RenderCopy when the transform keeps them axis-aligned, with
 // SDL_RenderCopyEx when it only rotates and scales them, and as two textured triangles
 // (SDL_RenderGeometry) for anything else (skew, mirror). Main thread only.
@@ -39,6 +44,10 @@ public:
     void pushClip(const Rect& rect) override;
     void popClip() override;
     Size getSize() const override { return size_; }
+    void setSkipUnchangedFrames(bool skip) override { skipUnchanged_ = skip; }
+    bool isSkippingUnchangedFrames() const override { return skipUnchanged_; }
+    void invalidate() override { invalid_ = true; }
+    std::uint64_t framesDrawn() const override { return framesDrawn_; }
 
     SDL_Renderer* sdl() const { return sdl_; }
 
@@ -60,6 +69,46 @@ public:
     SDL_Texture* deviceTexture(const Texture& texture);
 
 private:
+    // One draw call as the scene made it. `texture` is valid only during the frame it was written
+    // in; comparisons use the texture's serial number.
+    struct DrawCommand {
+        enum class Kind : std::uint8_t { Texture, Quad, SolidRect, Line, Polygon, PushClip, PopClip };
+        Kind kind = Kind::Texture;
+        bool antiAlias = false;
+        const Texture* texture = nullptr;
+        std::uint64_t serial = 0;
+        Rect rect;                  // texture source, solid rectangle or clip
+        Size size;                  // texture content size
+        AffineTransform transform;
+        Color4B color;
+        float width = 0;            // line width
+        std::uint32_t first = 0, count = 0;   // points_ of a quad, line or polygon
+    };
+    struct DrawList {
+        std::vector<DrawCommand> commands;
+        std::vector<Vec2> points;
+        void clear() {
+            commands.clear();
+            points.clear();
+        }
+        bool operator==(const DrawList& other) const;
+    };
+
+    bool recordTexture(const Texture& texture, const Rect& source, const Size& size, const AffineTransform& transform,
+                       const Color4B& tint);
+    DrawCommand& record(DrawCommand::Kind kind, const Vec2* points, std::size_t count);
+    // Ends writing down the frame: what was written is drawn now and drawing goes straight on.
+    void drawRecordedNow();
+    void startDrawing();
+    void replay(const DrawList& list);
+    void drawTextureNow(const Texture& texture, const Rect& source, const Size& size, const AffineTransform& transform,
+                        const Color4B& tint);
+    void drawTextureQuadNow(const Texture& texture, const Rect& source, const Vec2 corners[4], const Color4B& tint);
+    void drawSolidRectNow(const Rect& rect, const AffineTransform& transform, const Color4B& color);
+    void drawLineNow(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                     const Color4B& color);
+    void pushClipNow(const Rect& rect);
+    void popClipNow();
     void setTarget(SDL_Texture* target);
     SDL_Texture* baseTarget() const;
     // Clips pushed while drawing into the current target (each target has its own).
@@ -80,6 +129,13 @@ private:
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> vertices_;        // scratch, reused so drawing does not allocate
     std::vector<int> indices_;
+
+    bool skipUnchanged_ = true;
+    bool recording_ = false;     // between beginFrame and endFrame, nothing drawn yet
+    bool invalid_ = true;        // the next frame is drawn whatever it holds
+    bool havePrevious_ = false;  // previous_ holds the last drawn frame's whole list
+    DrawList current_, previous_;
+    std::uint64_t framesDrawn_ = 0;
 };
 
 } // namespace engine

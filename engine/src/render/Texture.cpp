@@ -1,5 +1,6 @@
 #include "render/TextureImpl.h"
 
+#include <atomic>
 #include <utility>
 
 namespace engine {
@@ -55,7 +56,10 @@ Texture* newTextureFromSurface(SDL_Surface* surface, std::string path) {
 }
 
 Texture::Texture(std::unique_ptr<Impl> impl, int width, int height, std::string path)
-    : impl_(std::move(impl)), width_(width), height_(height), path_(std::move(path)) {}
+    : impl_(std::move(impl)), width_(width), height_(height), path_(std::move(path)) {
+    static std::atomic<std::uint64_t> serials{0};
+    serial_ = ++serials;
+}
 
 Texture::~Texture() = default;
 

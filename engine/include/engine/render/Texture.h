@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     bool isAntiAliased() const { return antiAlias_; }
     // The cache key or file path it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
+    // A number no other texture of this process ever has (addresses are reused, this is not).
+    std::uint64_t getSerial() const { return serial_; }
 
     struct Impl;   // render-module storage (surface and device texture)
     Impl* impl() const { return impl_.get(); }
@@ -32,6 +35,7 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     int width_ = 0, height_ = 0;
+    std::uint64_t serial_ = 0;
     bool antiAlias_ = true;
     std::string path_;
 };
