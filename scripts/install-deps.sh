@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages fruitplay needs to build, generate its assets and run its tests.
 # Packages already present are left alone; apt-get runs only when something is missing.
-# With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON.
+# With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON;
+# with --bench the virtual X display and mouse tool bench/window_cpu.sh drives a window with.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,8 @@ packages=(
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "install-deps: unknown option $arg (only --fuzz)" >&2; exit 2 ;;
+    --bench) packages+=(xvfb xdotool) ;;
+    *) echo "install-deps: unknown option $arg (only --fuzz, --bench)" >&2; exit 2 ;;
   esac
 done
 
