@@ -2,7 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/services/FileUtils.h"
@@ -14,6 +16,14 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+
+// Bounds of the kept scaled copies: how many, how many pixels in all, and how many frames one
+// stays unused before it goes.
+constexpr std::size_t kMaxScaledCopies = 256;
+constexpr std::size_t kMaxScaledPixels = 4u << 20;   // 16 MiB of ARGB
+constexpr std::uint64_t kScaledCopyIdleFrames = 160;
+
+bool inside(const SDL_Rect& r, int w, int h) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h; }
 
 SDL_Color sdlColor(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -65,6 +75,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool frameTar
     indices_.reserve(96);
     targetStack_.reserve(4);
     clips_.reserve(8);
+    scaledCopies_.reserve(kMaxScaledCopies);
+    SDL_RendererInfo info;
+    softwareScaling_ = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
     if (frameTarget && SDL_RenderTargetSupported(sdl_)) {
         SDL_Texture* device = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                                 static_cast<int>(size_.width), static_cast<int>(size_.height));
@@ -80,6 +93,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool frameTar
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (ScaledCopy& copy : scaledCopies_) SDL_DestroyTexture(copy.texture);
     for (Texture*& t : targets_) {
         if (t) t->release();
         t = nullptr;
@@ -128,6 +142,7 @@ void SdlRenderer::endFrame() {
     }
     invalid_ = false;
     ++framesDrawn_;
+    if (++frameNumber_ % 40 == 0) dropOldScaledCopies();
     targetStack_.clear();
     clips_.clear();
     if (frame_) {
@@ -293,6 +308,9 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
         SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(device, tint.a);
         const SDL_Rect dst = edgesToRect(m.tx, m.ty + m.d * size.height, m.tx + m.a * size.width, m.ty);
+        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
+            drawScaledCopy(texture, src, dst, tint))
+            return;
         SDL_RenderCopy(sdl_, device, &src, &dst);
         return;
     }
@@ -313,6 +331,99 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
     const Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                              transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};
     drawTextureQuadNow(texture, source, corners, tint);
+}
+
+bool SdlRenderer::drawScaledCopy(const Texture& texture, const SDL_Rect& source, const SDL_Rect& target,
+                                 const Color4B& tint) {
+    SDL_Surface* pixels = texture.impl()->surface;
+    if (!pixels || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0 ||
+        !inside(source, pixels->w, pixels->h) || target.w > 0xFFFF || target.h > 0xFFFF)
+        return false;
+    const int w = static_cast<int>(size_.width), h = static_cast<int>(size_.height);
+    SDL_Rect from = source, to = target;
+    if (inside(target, w, h)) {
+        // SDL scales only the part inside the clip, choosing it in floating point and rounding:
+        // the same part is chosen here.
+        SDL_Rect clip{0, 0, w, h};
+        if (clips_.size() > clipBase() && !SDL_IntersectRect(&clips_.back(), &clip, &clip)) return true;
+        const double sw = static_cast<double>(target.w) / source.w, sh = static_cast<double>(target.h) / source.h;
+        double sx0 = source.x, sy0 = source.y, sx1 = source.x + source.w, sy1 = source.y + source.h;
+        double dx0 = target.x - clip.x, dy0 = target.y - clip.y;
+        double dx1 = dx0 + target.w, dy1 = dy0 + target.h;
+        if (dx0 < 0) { sx0 -= dx0 / sw; dx0 = 0; }
+        if (dx1 > clip.w) { sx1 -= (dx1 - clip.w) / sw; dx1 = clip.w; }
+        if (dy0 < 0) { sy0 -= dy0 / sh; dy0 = 0; }
+        if (dy1 > clip.h) { sy1 -= (dy1 - clip.h) / sh; dy1 = clip.h; }
+        from = {static_cast<int>(SDL_round(sx0)), static_cast<int>(SDL_round(sy0)),
+                static_cast<int>(SDL_round(sx1 - sx0)), static_cast<int>(SDL_round(sy1 - sy0))};
+        to = {static_cast<int>(SDL_round(dx0 + clip.x)), static_cast<int>(SDL_round(dy0 + clip.y)),
+              static_cast<int>(SDL_round(dx1 - dx0)), static_cast<int>(SDL_round(dy1 - dy0))};
+        const SDL_Rect whole{0, 0, pixels->w, pixels->h};
+        SDL_IntersectRect(&whole, &from, &from);
+        if (!SDL_IntersectRect(&clip, &to, &to) || from.w <= 0 || from.h <= 0) return true;   // nothing shows
+    }
+    // Otherwise SDL scales the whole picture, then copies what is inside: so does this.
+
+    const std::uint64_t serial = texture.getSerial();
+    ScaledCopy* copy = nullptr;
+    for (ScaledCopy& c : scaledCopies_) {
+        if (c.serial == serial && c.w == to.w && c.h == to.h && c.source.x == from.x && c.source.y == from.y &&
+            c.source.w == from.w && c.source.h == from.h) {
+            copy = &c;
+            break;
+        }
+    }
+    if (!copy) {
+        if (scaledCopies_.size() >= kMaxScaledCopies) return false;
+        SDL_Texture* scaled = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, to.w, to.h);
+        if (!scaled) return false;
+        void* data = nullptr;
+        int pitch = 0;
+        bool ok = SDL_LockTexture(scaled, nullptr, &data, &pitch) == 0;
+        if (ok) {
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(data, to.w, to.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            ok = out && SDL_SoftStretchLinear(pixels, &from, out, nullptr) == 0;
+            if (out) SDL_FreeSurface(out);
+            SDL_UnlockTexture(scaled);
+        }
+        if (!ok) {
+            SDL_DestroyTexture(scaled);
+            return false;
+        }
+        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+        scaledCopies_.push_back(ScaledCopy{serial, from, to.w, to.h, scaled, frameNumber_});
+        scaledPixels_ += static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h);
+        if (scaledPixels_ > kMaxScaledPixels) dropOldScaledCopies();
+        // Dropped at once (larger than all the room there is): SDL scales this one.
+        if (scaledCopies_.empty() || scaledCopies_.back().texture != scaled) return false;
+        copy = &scaledCopies_.back();
+    }
+    copy->lastUsed = frameNumber_;
+    SDL_SetTextureColorMod(copy->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(copy->texture, tint.a);
+    SDL_RenderCopy(sdl_, copy->texture, nullptr, &to);
+    return true;
+}
+
+void SdlRenderer::dropOldScaledCopies() {
+    // Unused ones first; then, while they hold too many pixels, the longest unused.
+    const auto drop = [&](auto&& unwanted) {
+        auto end = std::remove_if(scaledCopies_.begin(), scaledCopies_.end(), [&](const ScaledCopy& c) {
+            if (!unwanted(c)) return false;
+            SDL_DestroyTexture(c.texture);
+            scaledPixels_ -= static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h);
+            return true;
+        });
+        scaledCopies_.erase(end, scaledCopies_.end());
+    };
+    drop([&](const ScaledCopy& c) { return frameNumber_ - c.lastUsed > kScaledCopyIdleFrames; });
+    while (scaledPixels_ > kMaxScaledPixels && !scaledCopies_.empty()) {
+        const std::uint64_t oldest =
+            std::min_element(scaledCopies_.begin(), scaledCopies_.end(), [](const ScaledCopy& a, const ScaledCopy& b) {
+                return a.lastUsed < b.lastUsed;
+            })->lastUsed;
+        drop([&](const ScaledCopy& c) { return c.lastUsed == oldest; });
+    }
 }
 
 void SdlRenderer::drawTextureQuad(const Texture& texture, const Rect& source, const Vec2 corners[4],

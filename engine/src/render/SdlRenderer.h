@@ -65,6 +65,10 @@ public:
     // Writes the last finished frame as a PNG.
     bool writePng(const std::string& path);
 
+    // Scaled copies of smooth-filtered pictures kept for drawing them at another size (software
+    // renderer only).
+    std::size_t keptScaledCopies() const { return scaledCopies_.size(); }
+
     // The device texture of a picture on this renderer, made on first use; nullptr on failure.
     SDL_Texture* deviceTexture(const Texture& texture);
 
@@ -109,6 +113,12 @@ private:
                      const Color4B& color);
     void pushClipNow(const Rect& rect);
     void popClipNow();
+    // Software renderer only: a smooth-filtered picture drawn at another size is drawn from a
+    // kept copy scaled to that size, exactly as SDL would scale it on the spot (which costs a
+    // temporary picture, and the scaling, on every copy). False when the copy is not possible
+    // and SDL must scale.
+    bool drawScaledCopy(const Texture& texture, const SDL_Rect& source, const SDL_Rect& target, const Color4B& tint);
+    void dropOldScaledCopies();
     void setTarget(SDL_Texture* target);
     SDL_Texture* baseTarget() const;
     // Clips pushed while drawing into the current target (each target has its own).
@@ -129,6 +139,20 @@ private:
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> vertices_;        // scratch, reused so drawing does not allocate
     std::vector<int> indices_;
+
+    // Kept scaled copies, by picture, source rectangle and size; dropped when unused for a while
+    // or when they hold too many pixels.
+    struct ScaledCopy {
+        std::uint64_t serial;
+        SDL_Rect source;
+        int w, h;
+        SDL_Texture* texture;
+        std::uint64_t lastUsed;   // frame number
+    };
+    bool softwareScaling_ = false;   // the renderer is SDL's software one
+    std::vector<ScaledCopy> scaledCopies_;
+    std::size_t scaledPixels_ = 0;
+    std::uint64_t frameNumber_ = 0;
 
     bool skipUnchanged_ = true;
     bool recording_ = false;     // between beginFrame and endFrame, nothing drawn yet
