@@ -10,11 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -32,31 +32,62 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/StringTable.h"
+#include "backend/Backend.h"
+#include "games/game583/GameSence583.h"
+#include "games/game619/Game619GameSence.h"
 #include "render/SdlRenderer.h"
+#include "shell/LoadingSence.h"
 
 // --- counting heap allocations ----------------------------------------------------------------
+// At malloc itself, so C libraries (SDL, libpng, FreeType) are counted as well as C++ `new`: the
+// program's malloc family forwards to glibc's and counts while counting is on.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
+
 namespace {
 std::atomic<bool> countingAllocations{false};
 std::atomic<long> allocations{0};
-void* allocate(std::size_t size) {
+inline void countOne() {
     if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
 }
 } // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (...) { return nullptr; }
+extern "C" {
+void* malloc(std::size_t size) noexcept {
+    countOne();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (...) { return nullptr; }
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    countOne();
+    return __libc_calloc(count, size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* realloc(void* p, std::size_t size) noexcept {
+    countOne();
+    return __libc_realloc(p, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    countOne();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    countOne();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+    countOne();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) noexcept { __libc_free(p); }
+}
 
 using namespace engine;
 
@@ -151,7 +182,40 @@ void BM_RawSdlSprites(benchmark::State& state) {
     AutoreleasePool::getInstance()->clear();
 }
 
-double allocationsPerFrame = -1;
+// Allocations per frame by scene, measured by the steady-frame benchmarks.
+std::map<std::string, double> allocationsPerFrame;
+
+// Shows `scene` (in place of the one running) and runs frames until it has settled.
+void showScene(Scene* scene, int settleFrames) {
+    Director* director = Director::getInstance();
+    if (!director->getRenderer()) director->setRenderer(activeBackend()->renderer());
+    if (director->getRunningScene()) director->replaceScene(scene);
+    else director->runWithScene(scene);
+    for (int i = 0; i < settleFrames; ++i) {
+        TextureCache::getInstance()->waitForAsyncDecodes();
+        director->mainLoop(0.025);
+    }
+}
+
+// Frames of the running scene, each drawn in full (unchanged frames are not skipped, so what
+// drawing costs is counted), with every heap allocation counted.
+void countSteadyFrames(benchmark::State& state, const std::string& name) {
+    Director* director = Director::getInstance();
+    Renderer& renderer = *director->getRenderer();
+    renderer.setSkipUnchangedFrames(false);
+    long frames = 0;
+    allocations = 0;
+    countingAllocations = true;
+    for (auto _ : state) {
+        director->mainLoop(0.025);
+        ++frames;
+    }
+    countingAllocations = false;
+    renderer.setSkipUnchangedFrames(true);
+    const double perFrame = frames ? static_cast<double>(allocations.load()) / static_cast<double>(frames) : 0;
+    allocationsPerFrame[name] = perFrame;
+    state.counters["allocations_per_frame"] = perFrame;
+}
 
 void BM_SteadyStateFrame(benchmark::State& state) {
     Scene* scene = Scene::create();
@@ -167,22 +231,23 @@ void BM_SteadyStateFrame(benchmark::State& state) {
             Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f), nullptr)));
         layer->addChild(s);
     }
-    Director* director = Director::getInstance();
-    director->runWithScene(scene);
-    for (int i = 0; i < 80; ++i) director->mainLoop(0.025);   // warm up: scratch buffers settle
-    long frames = 0;
-    allocations = 0;
-    countingAllocations = true;
-    for (auto _ : state) {
-        director->mainLoop(0.025);
-        ++frames;
-    }
-    countingAllocations = false;
-    allocationsPerFrame = frames ? static_cast<double>(allocations.load()) / static_cast<double>(frames) : 0;
-    state.counters["allocations_per_frame"] = allocationsPerFrame;
+    showScene(scene, 80);   // warm up: scratch buffers and scaled copies settle
+    countSteadyFrames(state, "bench scene");
     benchmark::DoNotOptimize(ticks);
-    director->reset();
-    AutoreleasePool::getInstance()->clear();
+    showScene(Scene::create(), 1);
+}
+
+// The app's own still screens: memory cards of level 15 waiting for a tap, a fruit card paused.
+void BM_MemoryCardsLevel15Frame(benchmark::State& state) {
+    showScene(GameSence583::createScene(15, false), 120);
+    countSteadyFrames(state, "memory cards, level 15");
+    showScene(Scene::create(), 1);
+}
+
+void BM_FruitCardFrame(benchmark::State& state) {
+    showScene(Game619GameSence::createScene(1, false), 120);
+    countSteadyFrames(state, "fruit card");
+    showScene(Scene::create(), 1);
 }
 
 void BM_LoadPicturesAsync(benchmark::State& state) {
@@ -210,6 +275,8 @@ void BM_LoadPicturesSequential(benchmark::State& state) {
 BENCHMARK(BM_SceneGraphSprites)->Arg(16)->Arg(400)->Arg(1600);
 BENCHMARK(BM_RawSdlSprites)->Arg(16)->Arg(400)->Arg(1600);
 BENCHMARK(BM_SteadyStateFrame)->Iterations(2000);
+BENCHMARK(BM_MemoryCardsLevel15Frame)->Iterations(400);
+BENCHMARK(BM_FruitCardFrame)->Iterations(400);
 BENCHMARK(BM_LoadPicturesAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -238,7 +305,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench: the headless platform did not start\n");
         return 1;
     }
-    FileUtils::getInstance()->setSearchPaths({assetDir.string()});
+    // The bench's own pictures, then the app's (for its scenes).
+    FileUtils::getInstance()->setSearchPaths({assetDir.string(), FP_ASSETS_DIR});
+    StringTable::getInstance()->loadFile("strings.plist");
+    for (const auto& name : LoadingSence::preloadedPictures()) TextureCache::getInstance()->addImage(name);
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -261,7 +331,11 @@ int main(int argc, char** argv) {
                     figure(ratio("BM_SceneGraphSprites" + suffix, "BM_RawSdlSprites" + suffix)),
                     n == 1600 ? "   (goal <= 1.15)" : "");
     }
-    std::printf("  heap allocations per steady-state frame: %s   (goal 0)\n", figure(allocationsPerFrame));
+    for (const char* scene : {"bench scene", "memory cards, level 15", "fruit card"}) {
+        auto it = allocationsPerFrame.find(scene);
+        std::printf("  heap allocations (malloc) per drawn steady frame, %-22s %s   (goal 0)\n",
+                    (std::string(scene) + ":").c_str(), figure(it == allocationsPerFrame.end() ? -1 : it->second));
+    }
     std::printf("  async / sequential load of %d pictures: %s   (goal <= 0.7; %u hardware threads)\n", kPictures,
                 figure(ratio("BM_LoadPicturesAsync/real_time", "BM_LoadPicturesSequential/real_time")),
                 std::thread::hardware_concurrency());
