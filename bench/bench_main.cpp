@@ -308,7 +308,9 @@ int main(int argc, char** argv) {
     // The bench's own pictures, then the app's (for its scenes).
     FileUtils::getInstance()->setSearchPaths({assetDir.string(), FP_ASSETS_DIR});
     StringTable::getInstance()->loadFile("strings.plist");
-    for (const auto& name : LoadingSence::preloadedPictures()) TextureCache::getInstance()->addImage(name);
+    for (const auto& name : LoadingSence::preloadedPictures()) TextureCache::getInstance()->addImageAsync(name, nullptr);
+    TextureCache::getInstance()->waitForAsyncDecodes();
+    MainThread::runPending();
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,7 +5,11 @@
 
 #include "RenderFixture.h"
 #include "engine/core/MainThread.h"
+#include "engine/actions/Animation.h"
+#include "engine/automation/HeadlessDriver.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using namespace fp_test;
@@ -136,4 +140,70 @@ TEST_F(TextureCacheTest, RemoveAllForgetsPendingRequests) {
     cache->addImageAsync("f0.png", [&](Texture* t) { later += t ? 1 : 100; });
     ASSERT_TRUE(pumpUntil([&] { return later > 0; }));
     EXPECT_EQ(later, 1);
+}
+
+// ---- letting go of pictures when scenes change ------------------------------------------------
+
+namespace {
+
+Scene* sceneShowing(const std::vector<std::string>& pictures) {
+    Scene* scene = Scene::create();
+    float x = 50;
+    for (const auto& name : pictures) {
+        Sprite* s = Sprite::create(name);
+        s->setPosition(x += 60, 100);
+        scene->addChild(s);
+    }
+    return scene;
+}
+
+} // namespace
+
+TEST(TextureCacheScenes, ALeftScenesPicturesGoPreloadsAndPicturesInUseStay) {
+    TempDir dir;
+    for (const char* name : {"shared.png", "old.png", "both.png", "new.png", "held.png", "frame.png", "later.png"})
+        writePicture((dir.path() / name).string(), 16, 16, 0xFF336699);
+    HeadlessDriver::Options options;
+    options.assetsDir = dir.path().string();
+    HeadlessDriver driver(options);
+    ASSERT_TRUE(driver.ok());
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImageAsync("shared.png", nullptr);   // as the loading scene preloads
+    cache->waitForAsyncDecodes();
+    MainThread::runPending();
+    ASSERT_TRUE(cache->isPreloaded("shared.png"));
+
+    driver.runScene(sceneShowing({"old.png", "both.png"}));
+    // Held outside any scene: by the test, and by an animation waiting to run.
+    Texture* held = cache->addImage("held.png");
+    held->retain();
+    auto* animation = Animation::create();
+    animation->addSpriteFrameWithFile("frame.png");
+    animation->retain();
+    cache->addImage("later.png");   // asked for by the scene, shown by nobody
+    driver.frames(2);
+
+    driver.runScene(sceneShowing({"both.png", "new.png"}));
+    driver.frames(1);
+    EXPECT_EQ(cache->getTextureForKey("old.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("later.png"), nullptr);
+    for (const char* stays : {"shared.png", "both.png", "new.png", "held.png", "frame.png"})
+        EXPECT_NE(cache->getTextureForKey(stays), nullptr) << stays;
+    // A picture let go loads again when asked for.
+    EXPECT_NE(cache->addImage("old.png"), nullptr);
+
+    // Through a transition: both scenes are in use until it ends.
+    Director::getInstance()->replaceScene(sceneShowing({"shared.png"}), TransitionKind::Fade, 0.5f);
+    driver.frames(3);
+    ASSERT_TRUE(driver.inTransition());
+    EXPECT_NE(cache->getTextureForKey("new.png"), nullptr);
+    driver.wait(0.6);
+    ASSERT_FALSE(driver.inTransition());
+    for (const char* gone : {"new.png", "both.png", "old.png"}) EXPECT_EQ(cache->getTextureForKey(gone), nullptr) << gone;
+    EXPECT_NE(cache->getTextureForKey("shared.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("held.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("frame.png"), nullptr);
+
+    animation->release();
+    held->release();
 }

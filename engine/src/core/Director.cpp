@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -132,6 +133,11 @@ void Director::mainLoop(double dt) {
         renderer_->endFrame();
     }
     AutoreleasePool::getInstance()->clear();
+    if (sceneLeft_) {
+        // The scene that was left is gone now, and with it its hold on its pictures.
+        sceneLeft_ = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
     inFrame_ = false;
 }
 
@@ -148,6 +154,7 @@ void Director::finishTransition() {
     transition->onExit();    // the outgoing scene exits, input comes back, the incoming scene is told
     transition->cleanup();   // the outgoing scene's timers, actions and listeners end
     transition->release();   // and with it the outgoing scene
+    sceneLeft_ = true;
 }
 
 void Director::applyPendingScene() {
@@ -181,7 +188,10 @@ void Director::applyPendingScene() {
     eventDispatcher_->setEnabled(true);
     next->onEnter();
     next->onEnterTransitionDidFinish();
-    if (out) out->release();
+    if (out) {
+        out->release();
+        sceneLeft_ = true;
+    }
 }
 
 void Director::releaseScenes() {
@@ -223,6 +233,7 @@ void Director::reset() {
     ended_ = false;
     frames_ = 0;
     inFrame_ = false;
+    sceneLeft_ = false;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,10 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "render/TextureImpl.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -133,10 +138,14 @@ AsyncState& async() {
 
 class TextureLoader {
 public:
-    static Texture* adopt(TextureCache& cache, const std::string& name, SDL_Surface* surface) {
+    static Texture* adopt(TextureCache& cache, const std::string& name, SDL_Surface* surface, bool preloaded) {
         Texture* texture = newTextureFromSurface(surface, name);
-        cache.textures_[name] = texture;   // the cache owns the first reference
+        cache.textures_[name] = TextureCache::Entry{texture, preloaded};   // the cache owns the first reference
         return texture;
+    }
+    static void markPreloaded(TextureCache& cache, const std::string& name) {
+        auto it = cache.textures_.find(name);
+        if (it != cache.textures_.end()) it->second.preloaded = true;
     }
     static void finish(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
 };
@@ -154,8 +163,9 @@ void TextureLoader::finish(const std::string& name, SDL_Surface* surface, std::u
     Texture* texture = cache->getTextureForKey(name);   // loaded synchronously meanwhile?
     if (texture) {
         if (surface) SDL_FreeSurface(surface);
+        markPreloaded(*cache, name);
     } else if (surface) {
-        texture = adopt(*cache, name, surface);
+        texture = adopt(*cache, name, surface, true);
     } else {
         logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
     }
@@ -177,16 +187,22 @@ Texture* TextureCache::addImage(const std::string& name) {
         logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
         return nullptr;
     }
-    return TextureLoader::adopt(*this, name, surface);
+    return TextureLoader::adopt(*this, name, surface, false);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
+}
+
+bool TextureCache::isPreloaded(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it != textures_.end() && it->second.preloaded;
 }
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> callback) {
     if (Texture* cached = getTextureForKey(name)) {
+        TextureLoader::markPreloaded(*this, name);
         if (callback) callback(cached);
         return;
     }
@@ -210,9 +226,28 @@ void TextureCache::waitForAsyncDecodes() {
 void TextureCache::removeTextureForKey(const std::string& name) {
     auto it = textures_.find(name);
     if (it == textures_.end()) return;
-    Texture* texture = it->second;
+    Texture* texture = it->second.texture;
     textures_.erase(it);
     texture->release();
+}
+
+std::size_t TextureCache::removeUnusedTextures() {
+    std::vector<Texture*> unused;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.preloaded && it->second.texture->getReferenceCount() == 1) {
+            unused.push_back(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Texture* texture : unused) texture->release();
+#ifdef __GLIBC__
+    // Decoded pictures are large blocks: hand the freed pages back to the system, or the
+    // process keeps them however little it uses.
+    if (!unused.empty()) malloc_trim(0);
+#endif
+    return unused.size();
 }
 
 void TextureCache::removeAllTextures() {
@@ -222,7 +257,7 @@ void TextureCache::removeAllTextures() {
     ++state.generation;
     auto textures = std::move(textures_);
     textures_.clear();
-    for (auto& entry : textures) entry.second->release();
+    for (auto& entry : textures) entry.second.texture->release();
 }
 
 } // namespace engine
