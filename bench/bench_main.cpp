@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -34,7 +35,17 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/StringTable.h"
 #include "backend/Backend.h"
+#include "app/AppDelegate.h"
+#include "games/game303/Game303GateSence.h"
+#include "games/game303/GameSence303.h"
+#include "games/game515/Game515GateSence.h"
+#include "games/game515/GameSence515.h"
+#include "games/game583/Game583GateSence.h"
 #include "games/game583/GameSence583.h"
+#include "games/game662/Game662GameSence.h"
+#include "shell/CommentSence.h"
+#include "shell/GateSence.h"
+#include "shell/MenuSence.h"
 #include "games/game619/Game619GameSence.h"
 #include "render/SdlRenderer.h"
 #include "shell/LoadingSence.h"
@@ -272,6 +283,133 @@ void BM_LoadPicturesSequential(benchmark::State& state) {
     cache->removeAllTextures();
 }
 
+// --- memory after playing every scene --------------------------------------------------------
+// Run in a process of its own (the bench starts itself with --random-play-memory STEPS), so
+// nothing else lives in it: the app is launched headless, its resident memory read at the menu,
+// then every scene is opened in turn and played at random (taps on what is shown and anywhere,
+// drags, back presses, pauses), and at the end, back at the menu, resident memory is read again.
+
+class Dice {
+public:
+    explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    int upTo(int n) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<int>(state_ % static_cast<std::uint64_t>(n));
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+double residentMiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    double kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib < 0 ? -1 : kib / 1024.0;
+}
+
+int randomPlayMemory(int steps) {
+    HeadlessDriver::Options options;
+    options.assetsDir = FP_ASSETS_DIR;
+    HeadlessDriver driver(options);
+    AppDelegate app;
+    if (!driver.ok()) return 1;
+    driver.setSetting("appUseTime_new", 1);   // no first-start dialog
+    if (!driver.launch(app)) return 1;
+    for (int i = 0; i < 400 && driver.sceneName() != "MenuSence"; ++i) driver.frames(1);
+    driver.wait(3);
+    const double menu = residentMiB();
+
+    Scene* (*const openers[])() = {
+        [] { return GateSence::createScene(1, true); },
+        [] { return Game662GameSence::createScene(1); },
+        [] { return Game515GateSence::createScene(1, true); },
+        [] { return GameSence515::createScene(5); },
+        [] { return Game619GameSence::createScene(7, false); },
+        [] { return Game583GateSence::createScene(8); },
+        [] { return GameSence583::createScene(15, false); },
+        [] { return Game303GateSence::createScene(1, true); },
+        [] { return GameSence303::createScene(2); },
+        [] { return CommentSence::createScene(); },
+        [] { return MenuSence::createScene(); },
+    };
+    const int perScene = std::max(1, steps / static_cast<int>(std::size(openers)));
+    Dice dice(17);
+    for (int i = 0; i < steps && !driver.ended(); ++i) {
+        if (i % perScene == 0) {
+            Director::getInstance()->replaceScene(openers[(i / perScene) % std::size(openers)](), TransitionKind::Fade, 0.3f);
+            driver.wait(0.4);
+        }
+        driver.takeEvents();   // as the control protocol's replies take them
+        const bool onMenu = driver.sceneName() == "MenuSence";
+        // A touch that begins on the menu's exit button or its second dialog's exit button ends the app.
+        const auto ends = [&](float x, float y) {
+            return onMenu && ((x > 700 && y > 380) || (230 < x && x < 370 && 90 < y && y < 150));
+        };
+        const auto tapUnlessItEnds = [&](float x, float y) {
+            if (!ends(x, y)) driver.tap(x, y);
+        };
+        const int roll = dice.upTo(100);
+        if (roll < 25) {
+            std::vector<NodeInfo> shown;
+            for (const auto& n : driver.tree())
+                if (n.visible && n.picture) shown.push_back(n);
+            if (!shown.empty()) {
+                const Rect& box = shown[static_cast<std::size_t>(dice.upTo(static_cast<int>(shown.size())))].box;
+                tapUnlessItEnds(std::clamp(box.getMidX(), 0.0f, 800.0f), std::clamp(box.getMidY(), 0.0f, 480.0f));
+            }
+        } else if (roll < 55) {
+            tapUnlessItEnds(static_cast<float>(dice.upTo(801)), static_cast<float>(dice.upTo(481)));
+        } else if (roll < 72) {
+            float x = static_cast<float>(dice.upTo(801)), y = static_cast<float>(dice.upTo(481));
+            if (ends(x, y)) continue;
+            driver.down(x, y);
+            for (int k = dice.upTo(5); k >= 0; --k) {
+                x = std::clamp(x + static_cast<float>(dice.upTo(241) - 120), 0.0f, 800.0f);
+                y = std::clamp(y + static_cast<float>(dice.upTo(161) - 80), 0.0f, 480.0f);
+                driver.move(x, y);
+            }
+            driver.up(x, y);
+        } else if (roll < 77) {
+            if (!onMenu) driver.keyBack();
+        } else {
+            driver.wait(0.05 * (1 + dice.upTo(16)));
+        }
+    }
+    Director::getInstance()->replaceScene(MenuSence::createScene());
+    driver.wait(6);   // longer than kept scaled copies of the scenes left stay
+    std::printf("%.1f %.1f %d\n", menu, residentMiB(), driver.ended() ? 1 : 0);
+    return 0;
+}
+
+struct MemoryFigures {
+    double menu = -1, after = -1;
+} memoryFigures;
+
+void BM_MemoryAfterRandomPlay(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string command =
+            "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --random-play-memory 4000";
+        std::FILE* child = ::popen(command.c_str(), "r");
+        if (!child) {
+            state.SkipWithError("cannot start the random player");
+            return;
+        }
+        int ended = 0;
+        if (std::fscanf(child, "%lf %lf %d", &memoryFigures.menu, &memoryFigures.after, &ended) != 3)
+            state.SkipWithError("the random player said nothing");
+        ::pclose(child);
+    }
+    state.counters["menu_MiB"] = memoryFigures.menu;
+    state.counters["after_MiB"] = memoryFigures.after;
+}
+
 BENCHMARK(BM_SceneGraphSprites)->Arg(16)->Arg(400)->Arg(1600);
 BENCHMARK(BM_RawSdlSprites)->Arg(16)->Arg(400)->Arg(1600);
 BENCHMARK(BM_SteadyStateFrame)->Iterations(2000);
@@ -279,6 +417,7 @@ BENCHMARK(BM_MemoryCardsLevel15Frame)->Iterations(400);
 BENCHMARK(BM_FruitCardFrame)->Iterations(400);
 BENCHMARK(BM_LoadPicturesAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryAfterRandomPlay)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Keeps every run's real time per iteration, by name, for the ratios.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -296,6 +435,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--random-play-memory") return randomPlayMemory(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     makeAssets();
     HeadlessDriver::Options options;
@@ -338,6 +478,9 @@ int main(int argc, char** argv) {
         std::printf("  heap allocations (malloc) per drawn steady frame, %-22s %s   (goal 0)\n",
                     (std::string(scene) + ":").c_str(), figure(it == allocationsPerFrame.end() ? -1 : it->second));
     }
+    std::printf("  resident memory after a 4000-step random play, back at the menu / at the menu: %s   (goal <= 1.3; %.0f / %.0f MiB)\n",
+                figure(memoryFigures.menu > 0 ? memoryFigures.after / memoryFigures.menu : -1), memoryFigures.after,
+                memoryFigures.menu);
     std::printf("  async / sequential load of %d pictures: %s   (goal <= 0.7; %u hardware threads)\n", kPictures,
                 figure(ratio("BM_LoadPicturesAsync/real_time", "BM_LoadPicturesSequential/real_time")),
                 std::thread::hardware_concurrency());
