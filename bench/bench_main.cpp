@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/FileUtils.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Touch.h"
+#include "engine/services/Settings.h"
 #include "engine/services/StringTable.h"
 #include "backend/Backend.h"
 #include "app/AppDelegate.h"
@@ -283,6 +287,76 @@ void BM_LoadPicturesSequential(benchmark::State& state) {
     cache->removeAllTextures();
 }
 
+// --- entering a scene -------------------------------------------------------------------------
+// Wall time from a scene change being asked for (the tap's touch end, for the fruit cards) to
+// the first frame of the change drawn, as the window would run it: no waiting for loader threads.
+
+// Milliseconds, by scene entered: the worst of the repetitions.
+std::map<std::string, double> entryMilliseconds;
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A tap on the chooser's fruit-card entry.
+void BM_FruitCardEntry(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settings::getInstance()->setInteger("itemId_game619", 1 + static_cast<int>(state.iterations()) % 32);
+        showScene(GateSence::createScene(3, false), 60);   // the fruit cards' pictures are let go meanwhile
+        const Size win = director->getWinSize();
+        const Vec2 entry(490 * win.width / 800, 200 * win.height / 480);
+        auto* touch = new Touch();
+        touch->begin(0, entry);
+        director->getEventDispatcher()->dispatchTouchBegan(touch);
+        director->mainLoop(0.025);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        director->getEventDispatcher()->dispatchTouchEnded(touch);
+        director->mainLoop(0.025);
+        worst = std::max(worst, millisecondsSince(start));
+        state.PauseTiming();
+        touch->release();
+        if (!director->isInTransition() || Director::sceneLayerClassName(director->getRunningScene()) != "Game619GameSence")
+            state.SkipWithError("the tap did not open the fruit cards");
+        showScene(Scene::create(), 40);
+        state.ResumeTiming();
+    }
+    entryMilliseconds["fruit cards (tap on the chooser)"] = worst;
+}
+
+// Every other scene the app opens, asked for as its caller does (a fade).
+void BM_SceneEntries(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    const std::pair<const char*, Scene* (*)()> scenes[] = {
+        {"menu", [] { return MenuSence::createScene(); }},
+        {"game chooser", [] { return GateSence::createScene(1, true); }},
+        {"object naming", [] { return Game662GameSence::createScene(1); }},
+        {"drag-and-match levels", [] { return Game515GateSence::createScene(1, true); }},
+        {"drag-and-match", [] { return GameSence515::createScene(5); }},
+        {"memory-card levels", [] { return Game583GateSence::createScene(8); }},
+        {"memory cards, level 15", [] { return GameSence583::createScene(15, false); }},
+        {"hook-game levels", [] { return Game303GateSence::createScene(1, true); }},
+        {"hook game", [] { return GameSence303::createScene(2); }},
+        {"comment", [] { return CommentSence::createScene(); }},
+    };
+    for (auto _ : state) {
+        for (const auto& [name, open] : scenes) {
+            state.PauseTiming();
+            showScene(Scene::create(), 40);   // what the last one loaded is let go
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            director->replaceScene(open(), TransitionKind::Fade, 1.0f);
+            director->mainLoop(0.025);
+            double& worst = entryMilliseconds[name];
+            worst = std::max(worst, millisecondsSince(start));
+        }
+    }
+    showScene(Scene::create(), 40);
+}
+
 // --- memory after playing every scene --------------------------------------------------------
 // Run in a process of its own (the bench starts itself with --random-play-memory STEPS), so
 // nothing else lives in it: the app is launched headless, its resident memory read at the menu,
@@ -417,6 +491,8 @@ BENCHMARK(BM_MemoryCardsLevel15Frame)->Iterations(400);
 BENCHMARK(BM_FruitCardFrame)->Iterations(400);
 BENCHMARK(BM_LoadPicturesAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FruitCardEntry)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneEntries)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryAfterRandomPlay)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Keeps every run's real time per iteration, by name, for the ratios.
@@ -478,6 +554,9 @@ int main(int argc, char** argv) {
         std::printf("  heap allocations (malloc) per drawn steady frame, %-22s %s   (goal 0)\n",
                     (std::string(scene) + ":").c_str(), figure(it == allocationsPerFrame.end() ? -1 : it->second));
     }
+    for (const auto& [scene, ms] : entryMilliseconds)
+        std::printf("  entering %-34s %6.1f ms until the first frame of the change (worst; goal <= 25)\n",
+                    (scene + ":").c_str(), ms);
     std::printf("  resident memory after a 4000-step random play, back at the menu / at the menu: %s   (goal <= 1.3; %.0f / %.0f MiB)\n",
                 figure(memoryFigures.menu > 0 ? memoryFigures.after / memoryFigures.menu : -1), memoryFigures.after,
                 memoryFigures.menu);
