@@ -142,6 +142,84 @@ TEST_F(TextureCacheTest, RemoveAllForgetsPendingRequests) {
     EXPECT_EQ(later, 1);
 }
 
+// ---- several pictures at once, decoded in parallel -------------------------------------------
+
+TEST_F(TextureCacheTest, PicturesAddedTogetherDrawAsLoadedOneByOne) {
+    for (int i = 0; i < 10; ++i)
+        makePicture("g" + std::to_string(i) + ".png", 30 + i, 20 + i, 0xFF000000u | (0x1F3F5Fu * static_cast<Uint32>(i + 1)), 10,
+                    0xFFFFFFFF);
+    // A PNG header over a body that does not decode; a name that is no PNG; a missing one.
+    {
+        std::ifstream good(dir_ / "g0.png", std::ios::binary);
+        std::string head(33, '\0');
+        good.read(head.data(), 33);
+        const char body[] = "\0\0\0\4IDAT\1\2\3\4\0\0\0\0";   // 4 bytes of no image data, a wrong checksum
+        std::ofstream(dir_ / "torn.png", std::ios::binary) << head << std::string(body, sizeof body - 1);
+    }
+    std::ofstream(dir_ / "text.png") << "not a png";
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) names.push_back("g" + std::to_string(i) + ".png");
+    // Loaded one by one first, then forgotten: the batch must draw the same pixels (scaled, so
+    // the smooth-scaled copies read them too).
+    const auto drawAll = [&] {
+        Node* root = Node::create();
+        for (int i = 0; i < 10; ++i) {
+            Sprite* s = Sprite::create(names[static_cast<std::size_t>(i)]);
+            s->setPosition(40.0f + 70.0f * static_cast<float>(i % 5), 60.0f + 80.0f * static_cast<float>(i / 5));
+            s->setScale(1.5f);
+            root->addChild(s);
+        }
+        draw(root);
+        return std::move(shot_);
+    };
+    const Shot oneByOne = drawAll();
+    cache->removeAllTextures();
+
+    std::vector<std::string> batch = names;
+    batch.insert(batch.end(), {"g3.png", "torn.png", "text.png", "nowhere.png"});
+    cache->addImages(batch);
+    for (int i = 0; i < 10; ++i) {
+        Texture* t = cache->getTextureForKey(names[static_cast<std::size_t>(i)]);
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->getPixelsWide(), 30 + i);
+        EXPECT_EQ(t->getPixelsHigh(), 20 + i);
+        EXPECT_FALSE(cache->isPreloaded(names[static_cast<std::size_t>(i)]));   // a scene's pictures, let go with it
+    }
+    EXPECT_EQ(cache->getTextureForKey("text.png"), nullptr);     // left to addImage, which reports it
+    EXPECT_EQ(cache->getTextureForKey("nowhere.png"), nullptr);
+    EXPECT_EQ(cache->addImage("text.png"), nullptr);
+    const Shot batched = drawAll();
+    for (int y = 0; y < oneByOne.height(); y += 3)
+        for (int x = 0; x < oneByOne.width(); x += 3) {
+            const Rgb a = oneByOne.at(static_cast<float>(x), static_cast<float>(y));
+            const Rgb b = batched.at(static_cast<float>(x), static_cast<float>(y));
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+
+    // The torn one has its header's size and draws nothing; dropping pictures not yet drawn,
+    // or the whole cache with decodes under way, is safe.
+    Texture* torn = cache->getTextureForKey("torn.png");
+    ASSERT_NE(torn, nullptr);
+    Sprite* tornSprite = Sprite::createWithTexture(torn);
+    tornSprite->setPosition(400, 400);
+    draw(tornSprite);
+    EXPECT_EQ(litPixels(380, 380, 420, 420), 0);
+    for (int round = 0; round < 3; ++round) {
+        cache->removeAllTextures();
+        cache->addImages(names);
+        cache->removeTextureForKey("g1.png");
+        Texture* kept = cache->getTextureForKey("g2.png");
+        kept->retain();
+        cache->removeAllTextures();
+        Sprite* s = Sprite::createWithTexture(kept);
+        s->setPosition(100, 100);
+        draw(s);   // its pixels are decoded where it is drawn
+        EXPECT_GT(litPixels(90, 90, 110, 110), 0);
+        kept->release();
+    }
+}
+
 // ---- letting go of pictures when scenes change ------------------------------------------------
 
 namespace {

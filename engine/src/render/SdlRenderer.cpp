@@ -258,8 +258,9 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
     Texture::Impl* impl = texture.impl();
     if (!impl) return nullptr;
     if (impl->device && impl->owner == sdl_) return impl->device;
-    if (!impl->surface) return nullptr;
-    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl_, impl->surface);
+    SDL_Surface* pixels = impl->pixels();
+    if (!pixels) return nullptr;
+    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl_, pixels);
     if (!device) {
         logOnce("render.texture", "render", "cannot make a device texture: %s", SDL_GetError());
         return nullptr;
@@ -335,7 +336,7 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
 
 bool SdlRenderer::drawScaledCopy(const Texture& texture, const SDL_Rect& source, const SDL_Rect& target,
                                  const Color4B& tint) {
-    SDL_Surface* pixels = texture.impl()->surface;
+    SDL_Surface* pixels = texture.impl()->pixels();
     if (!pixels || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0 ||
         !inside(source, pixels->w, pixels->h) || target.w > 0xFFFF || target.h > 0xFFFF)
         return false;

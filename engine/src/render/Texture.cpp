@@ -1,7 +1,11 @@
 #include "render/TextureImpl.h"
 
+#include <SDL_image.h>
+
 #include <atomic>
 #include <utility>
+
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -11,7 +15,51 @@ Texture::Impl* deviceList = nullptr;   // main thread only
 
 Texture::Impl::~Impl() {
     releaseDevice();
+    if (pending) pending->abandon();
     if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* Texture::Impl::pixels() {
+    if (pending) {
+        surface = pending->take();
+        pending.reset();
+    }
+    return surface;
+}
+
+SDL_Surface* decodePictureFile(const std::string& path) { return toTextureFormat(IMG_Load(path.c_str())); }
+
+void PendingPixels::decodeHere(std::unique_lock<std::mutex>& lock) {
+    state_ = State::Decoding;
+    lock.unlock();
+    SDL_Surface* decoded = decodePictureFile(path_);
+    if (!decoded) log("TextureCache", "cannot decode %s: %s", path_.c_str(), IMG_GetError());
+    lock.lock();
+    state_ = State::Done;
+    if (abandoned_) {
+        if (decoded) SDL_FreeSurface(decoded);
+    } else {
+        surface_ = decoded;
+    }
+    done_.notify_all();
+}
+
+void PendingPixels::decode() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (state_ == State::Queued && !abandoned_) decodeHere(lock);
+}
+
+SDL_Surface* PendingPixels::take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (state_ == State::Queued) decodeHere(lock);
+    done_.wait(lock, [this] { return state_ == State::Done; });
+    return std::exchange(surface_, nullptr);
+}
+
+void PendingPixels::abandon() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
+    if (surface_) SDL_FreeSurface(std::exchange(surface_, nullptr));
 }
 
 void Texture::Impl::adoptDevice(SDL_Texture* texture, SDL_Renderer* renderer) {
@@ -53,6 +101,12 @@ SDL_Surface* toTextureFormat(SDL_Surface* surface) {
 Texture* newTextureFromSurface(SDL_Surface* surface, std::string path) {
     const int w = surface->w, h = surface->h;
     return new Texture(std::make_unique<Texture::Impl>(surface), w, h, std::move(path));
+}
+
+Texture* newTextureFromPendingPixels(std::shared_ptr<PendingPixels> pending, int width, int height, std::string path) {
+    auto impl = std::make_unique<Texture::Impl>();
+    impl->pending = std::move(pending);
+    return new Texture(std::move(impl), width, height, std::move(path));
 }
 
 Texture::Texture(std::unique_ptr<Impl> impl, int width, int height, std::string path)

@@ -3,9 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,8 +27,24 @@ namespace engine {
 
 namespace {
 
-// Decodes a picture file into a surface ready for texture creation. Any thread.
-SDL_Surface* decodePicture(const std::string& path) { return toTextureFormat(IMG_Load(path.c_str())); }
+// The size a PNG file's header gives, without decoding it; false for other files.
+bool pngSize(const std::string& path, int& width, int& height) {
+    unsigned char head[24];
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!read || std::memcmp(head, signature, sizeof signature) != 0) return false;
+    const auto big = [&](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) | head[at + 3];
+    };
+    const std::uint32_t w = big(16), h = big(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 void initImageOnce() {
     static const bool done = [] {
@@ -41,6 +61,7 @@ public:
         std::string name;
         std::string path;   // "" when the name did not resolve: fails at once
         std::uint64_t generation;
+        std::shared_ptr<PendingPixels> pending;   // set: decodes a pending texture's pixels instead
     };
     using Done = void (*)(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
 
@@ -92,7 +113,16 @@ private:
                 jobs_.pop_front();
                 ++busy_;
             }
-            SDL_Surface* surface = job.path.empty() ? nullptr : decodePicture(job.path);
+            if (job.pending) {
+                job.pending->decode();
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    --busy_;
+                }
+                idle_.notify_all();
+                continue;
+            }
+            SDL_Surface* surface = job.path.empty() ? nullptr : decodePictureFile(job.path);
             if (!surface && !job.path.empty()) log("TextureCache", "cannot decode %s: %s", job.path.c_str(), IMG_GetError());
             MainThread::post([done = done_, name = std::move(job.name), surface, gen = job.generation] {
                 done(name, surface, gen);
@@ -173,6 +203,17 @@ void TextureLoader::finish(const std::string& name, SDL_Surface* surface, std::u
         if (callback) callback(texture);
 }
 
+namespace {
+
+LoaderPool& loaderPool() {
+    AsyncState& state = async();
+    initImageOnce();
+    if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
+    return *state.pool;
+}
+
+} // namespace
+
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
     return &instance;
@@ -182,12 +223,24 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (Texture* cached = getTextureForKey(name)) return cached;
     initImageOnce();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-    SDL_Surface* surface = path.empty() ? nullptr : decodePicture(path);
+    SDL_Surface* surface = path.empty() ? nullptr : decodePictureFile(path);
     if (!surface) {
         logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
         return nullptr;
     }
     return TextureLoader::adopt(*this, name, surface, false);
+}
+
+void TextureCache::addImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (getTextureForKey(name)) continue;
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        int width = 0, height = 0;
+        if (path.empty() || !pngSize(path, width, height)) continue;   // addImage loads it (or reports it)
+        auto pending = std::make_shared<PendingPixels>(path);
+        textures_[name] = Entry{newTextureFromPendingPixels(pending, width, height, name), false};
+        loaderPool().submit({name, path, 0, std::move(pending)});
+    }
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
@@ -213,10 +266,8 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
     }
     state.waiting.emplace_back(name, std::vector<std::function<void(Texture*)>>{});
     state.waiting.back().second.push_back(std::move(callback));
-    initImageOnce();
-    if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
     // Resolved here: FileUtils belongs to the main thread.
-    state.pool->submit({name, FileUtils::getInstance()->fullPathForFilename(name), state.generation});
+    loaderPool().submit({name, FileUtils::getInstance()->fullPathForFilename(name), state.generation, nullptr});
 }
 
 void TextureCache::waitForAsyncDecodes() {

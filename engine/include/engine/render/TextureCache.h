@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -20,6 +21,13 @@ public:
 
     // Loads now if not cached. nullptr (and one stderr message per name) when it cannot be loaded.
     Texture* addImage(const std::string& name);
+    // Adds the PNG pictures of `names` not cached yet, as addImage would, at once: their sizes
+    // come from the files' headers and their pixels are decoded on the loader threads in
+    // parallel, or by the main thread where a picture is drawn before a loader thread got to it
+    // (drawing waits for a decode under way). A scene calls it first with the pictures it is
+    // about to show, so building it waits for no decode. Other names are left to addImage. A
+    // picture whose pixels then fail to decode draws nothing (reported once on stderr).
+    void addImages(const std::vector<std::string>& names);
     // Cached picture or nullptr; never loads.
     Texture* getTextureForKey(const std::string& name) const;
     // Decodes on a loader thread; the callback runs on the main thread exactly once, with the
