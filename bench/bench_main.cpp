@@ -7,6 +7,7 @@
 //    (goal: wall-time ratio <= 0.7 on 2 or more cores).
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,8 +16,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -30,6 +34,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -130,7 +135,10 @@ void writePicture(const std::filesystem::path& path, int w, int h, unsigned seed
 void makeAssets() {
     assetDir = std::filesystem::temp_directory_path() / ("fp_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(assetDir);
-    for (int i = 0; i < kTextures; ++i) writePicture(assetDir / ("sprite" + std::to_string(i) + ".png"), 32, 32, i, false);
+    for (int i = 0; i < kTextures; ++i) {
+        writePicture(assetDir / ("sprite" + std::to_string(i) + ".png"), 32, 32, i, false);
+        writePicture(assetDir / ("dot" + std::to_string(i) + ".png"), 1, 1, i, false);
+    }
     // Pictures of the sizes the loading scene asks for: buttons, panels and backgrounds.
     for (int i = 0; i < kPictures; ++i) {
         const int w = i % 4 == 0 ? 800 : 200 + 20 * (i % 7), h = i % 4 == 0 ? 480 : 100 + 15 * (i % 5);
@@ -138,19 +146,27 @@ void makeAssets() {
     }
 }
 
+// --- drawing: the scene graph against raw SDL ----------------------------------------------
+// Each case is drawn by the engine (Scene::visit, every frame drawn: unchanged frames are not
+// skipped) and by a raw SDL loop drawing the same pictures at the same places, in repetitions
+// that take turns (engine then raw, raw then engine, ...), so drift of the machine falls on both.
+
+constexpr int kDrawRepetitions = 5;
+
 struct SpriteField {
     Scene* scene = nullptr;
     std::vector<Sprite*> sprites;
 };
 
-// N sprites of 32 × 32 at fixed pseudo-random places, cycling through the textures.
-SpriteField makeField(int n) {
+// N sprites of `size` × `size` pixels at fixed pseudo-random places, cycling through the textures.
+SpriteField makeField(int n, int size) {
     SpriteField field;
     field.scene = Scene::create();
     field.scene->retain();
     std::mt19937 rng(42);
+    const std::string prefix = size == 1 ? "dot" : "sprite";
     for (int i = 0; i < n; ++i) {
-        Sprite* s = Sprite::create("sprite" + std::to_string(i % kTextures) + ".png");
+        Sprite* s = Sprite::create(prefix + std::to_string(i % kTextures) + ".png");
         s->setPosition(static_cast<float>(16 + rng() % 768), static_cast<float>(16 + rng() % 448));
         field.scene->addChild(s);
         field.sprites.push_back(s);
@@ -158,8 +174,8 @@ SpriteField makeField(int n) {
     return field;
 }
 
-void BM_SceneGraphSprites(benchmark::State& state) {
-    SpriteField field = makeField(static_cast<int>(state.range(0)));
+void drawSceneGraphSprites(benchmark::State& state, int n, int size) {
+    SpriteField field = makeField(n, size);
     Renderer& renderer = *Director::getInstance()->getRenderer();
     renderer.setSkipUnchangedFrames(false);   // the same frame every time: its drawing is measured
     for (auto _ : state) {
@@ -172,8 +188,8 @@ void BM_SceneGraphSprites(benchmark::State& state) {
     AutoreleasePool::getInstance()->clear();
 }
 
-void BM_RawSdlSprites(benchmark::State& state) {
-    SpriteField field = makeField(static_cast<int>(state.range(0)));
+void drawRawSdlSprites(benchmark::State& state, int n, int size) {
+    SpriteField field = makeField(n, size);
     auto& renderer = static_cast<SdlRenderer&>(*Director::getInstance()->getRenderer());
     SDL_Renderer* sdl = renderer.sdl();
     struct Draw {
@@ -185,7 +201,7 @@ void BM_RawSdlSprites(benchmark::State& state) {
     for (Sprite* s : field.sprites) {
         const Vec2 p = s->getPosition();
         draws.push_back({renderer.deviceTexture(*s->getTexture()),
-                         SDL_Rect{static_cast<int>(p.x) - 16, static_cast<int>(height - p.y) - 16, 32, 32}});
+                         SDL_Rect{static_cast<int>(p.x - size * 0.5f), static_cast<int>(height - p.y - size * 0.5f), size, size}});
     }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
@@ -195,6 +211,158 @@ void BM_RawSdlSprites(benchmark::State& state) {
     }
     field.scene->release();
     AutoreleasePool::getInstance()->clear();
+}
+
+// An app-like screen on a renderer of its own that draws into an off-screen frame and copies it
+// to the output, as the window does: a background, pictures scaled down and up with smooth
+// filtering (the fruit cards' list and panels), buttons and labels at half size.
+struct AppScreen {
+    SDL_Surface* output = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    Scene* scene = nullptr;
+
+    AppScreen() {
+        output = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = std::make_unique<SdlRenderer>(SDL_CreateSoftwareRenderer(output), Size(800, 480), true);
+        scene = Scene::create();
+        scene->retain();
+        auto* background = Sprite::create("game619_gamebg.png");
+        background->setPosition(400, 240);
+        scene->addChild(background);
+        for (int i = 0; i < 8; ++i) {   // the list of cards
+            auto* card = Sprite::create("game619_obj_" + std::to_string(i + 1) + ".png");
+            card->setScale(0.26f);
+            card->setPosition(50.0f + 100.0f * static_cast<float>(i), 62);
+            scene->addChild(card);
+        }
+        auto* shown = Sprite::create("game619_obj_9.png");
+        shown->setScale(0.7f);
+        shown->setPosition(304, 264);
+        scene->addChild(shown);
+        for (int i = 0; i < 4; ++i) {
+            auto* button = Sprite::create(i % 2 ? "game619_btn_next.png" : "game619_btn_prev.png");
+            button->setScale(0.6f);
+            button->setPosition(64, 430.0f - 70.0f * static_cast<float>(i));
+            scene->addChild(button);
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto* panel = Sprite::create("game619_bottom_bg1.png");
+            panel->setScale(0.65f, 0.45f);
+            panel->setPosition(616, 340.0f - 150.0f * static_cast<float>(i));
+            scene->addChild(panel);
+        }
+        const std::pair<const char*, int> texts[] = {{"píng", 66}, {"guǒ", 66}, {"苹", 130}, {"果", 130}, {"apple", 80}};
+        int k = 0;
+        for (const auto& [text, size] : texts) {
+            auto* label = Label::createWithTTF(text, "fonts/kt.ttf", static_cast<float>(size));
+            label->setScale(0.5f);
+            label->setPosition(560.0f + 110.0f * static_cast<float>(k % 2), 380.0f - 60.0f * static_cast<float>(k));
+            label->setTextColor(Color4B{0, 0, 0, 255});
+            scene->addChild(label);
+            ++k;
+        }
+    }
+    ~AppScreen() {
+        scene->release();
+        AutoreleasePool::getInstance()->clear();
+        renderer.reset();   // destroys the SDL renderer too
+        SDL_FreeSurface(output);
+    }
+};
+
+void drawSceneGraphApp(benchmark::State& state) {
+    AppScreen screen;
+    SdlRenderer& renderer = *screen.renderer;
+    renderer.setSkipUnchangedFrames(false);
+    const auto frame = [&] {
+        renderer.beginFrame();
+        screen.scene->visit(renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        renderer.endFrame();
+    };
+    frame();   // device textures and scaled copies are made once
+    for (auto _ : state) frame();
+}
+
+void drawRawSdlApp(benchmark::State& state) {
+    AppScreen screen;   // for the places and sizes only: the pictures are SDL's own
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(screen.output);
+    SDL_Texture* frameTexture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 800, 480);
+    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeLinear);
+    struct Draw {
+        SDL_Texture* texture;
+        SDL_Rect dst;
+    };
+    std::vector<Draw> draws;
+    std::vector<TTF_Font*> fonts;
+    for (Node* node : screen.scene->getChildren()) {
+        SDL_Surface* picture = nullptr;
+        if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+            picture = IMG_Load(FileUtils::getInstance()->fullPathForFilename(sprite->getTexture()->getPath()).c_str());
+        } else if (auto* label = dynamic_cast<Label*>(node)) {
+            TTF_Font* font = TTF_OpenFont(FileUtils::getInstance()->fullPathForFilename("fonts/kt.ttf").c_str(),
+                                          static_cast<int>(label->getFontSize()));
+            if (font) fonts.push_back(font);
+            picture = font ? TTF_RenderUTF8_Blended(font, label->getString().c_str(), SDL_Color{0, 0, 0, 255}) : nullptr;
+        }
+        if (!picture) continue;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
+        SDL_FreeSurface(picture);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        const Rect box = node->getBoundingBox();
+        draws.push_back({texture, SDL_Rect{static_cast<int>(std::lround(box.getMinX())), static_cast<int>(std::lround(480 - box.getMaxY())),
+                                           static_cast<int>(std::lround(box.size.width)), static_cast<int>(std::lround(box.size.height))}});
+    }
+    for (auto _ : state) {
+        SDL_SetRenderTarget(sdl, frameTexture);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const Draw& d : draws) SDL_RenderCopy(sdl, d.texture, nullptr, &d.dst);
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopy(sdl, frameTexture, nullptr, nullptr);
+        SDL_RenderPresent(sdl);
+    }
+    for (const Draw& d : draws) SDL_DestroyTexture(d.texture);
+    for (TTF_Font* font : fonts) TTF_CloseFont(font);
+    SDL_DestroyTexture(frameTexture);
+    SDL_DestroyRenderer(sdl);
+}
+
+struct DrawCase {
+    std::string name;
+    std::function<void(benchmark::State&)> engine, raw;
+};
+
+std::vector<DrawCase> drawCases() {
+    std::vector<DrawCase> cases;
+    for (int n : {16, 400, 1600})
+        cases.push_back({std::to_string(n) + " sprites of 32x32", [n](benchmark::State& s) { drawSceneGraphSprites(s, n, 32); },
+                         [n](benchmark::State& s) { drawRawSdlSprites(s, n, 32); }});
+    cases.push_back({"1600 sprites of 1x1", [](benchmark::State& s) { drawSceneGraphSprites(s, 1600, 1); },
+                     [](benchmark::State& s) { drawRawSdlSprites(s, 1600, 1); }});
+    cases.push_back({"app-like screen", drawSceneGraphApp, drawRawSdlApp});
+    return cases;
+}
+
+// Registers every case's engine and raw runs, repetition by repetition, taking turns.
+void registerDrawing() {
+    for (int rep = 0; rep < kDrawRepetitions; ++rep)
+        for (const DrawCase& c : drawCases()) {
+            const std::string base = "BM_Draw/" + c.name + "/rep:" + std::to_string(rep);
+            const auto add = [&](const char* side, const std::function<void(benchmark::State&)>& run) {
+                benchmark::RegisterBenchmark((base + side).c_str(), [run](benchmark::State& s) { run(s); })
+                    ->MinTime(0.15)
+                    ->UseRealTime();
+            };
+            if (rep % 2 == 0) {
+                add("/engine", c.engine);
+                add("/raw", c.raw);
+            } else {
+                add("/raw", c.raw);
+                add("/engine", c.engine);
+            }
+        }
 }
 
 // Allocations per frame by scene, measured by the steady-frame benchmarks.
@@ -484,8 +652,6 @@ void BM_MemoryAfterRandomPlay(benchmark::State& state) {
     state.counters["after_MiB"] = memoryFigures.after;
 }
 
-BENCHMARK(BM_SceneGraphSprites)->Arg(16)->Arg(400)->Arg(1600);
-BENCHMARK(BM_RawSdlSprites)->Arg(16)->Arg(400)->Arg(1600);
 BENCHMARK(BM_SteadyStateFrame)->Iterations(2000);
 BENCHMARK(BM_MemoryCardsLevel15Frame)->Iterations(400);
 BENCHMARK(BM_FruitCardFrame)->Iterations(400);
@@ -514,6 +680,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--random-play-memory") return randomPlayMemory(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     makeAssets();
+    registerDrawing();
     HeadlessDriver::Options options;
     options.assetsDir = assetDir.string();
     HeadlessDriver driver(options);
@@ -543,11 +710,20 @@ int main(int argc, char** argv) {
         return static_cast<const char*>(text);
     };
     std::printf("\nFigures\n");
-    for (int n : {16, 400, 1600}) {
-        const std::string suffix = "/" + std::to_string(n);
-        std::printf("  scene graph / raw SDL, %4d sprites: %s%s\n", n,
-                    figure(ratio("BM_SceneGraphSprites" + suffix, "BM_RawSdlSprites" + suffix)),
-                    n == 1600 ? "   (goal <= 1.15)" : "");
+    for (const DrawCase& c : drawCases()) {
+        // The median of the repetitions' ratios.
+        std::vector<double> ratios;
+        for (int rep = 0; rep < kDrawRepetitions; ++rep) {
+            const std::string base = "BM_Draw/" + c.name + "/rep:" + std::to_string(rep);
+            const double r = ratio(base + "/engine/min_time:0.150/real_time", base + "/raw/min_time:0.150/real_time");
+            if (r > 0) ratios.push_back(r);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const double median = ratios.empty() ? -1 : ratios[ratios.size() / 2];
+        const char* goal = c.name == "1600 sprites of 32x32" || c.name == "1600 sprites of 1x1" ? "   (goal <= 1.15)" : "";
+        std::printf("  scene graph / raw SDL, %-22s %s%s   (median of %zu; from %s to %s)\n", (c.name + ":").c_str(),
+                    figure(median), goal, ratios.size(), ratios.empty() ? "-" : std::to_string(ratios.front()).substr(0, 5).c_str(),
+                    ratios.empty() ? "-" : std::to_string(ratios.back()).substr(0, 5).c_str());
     }
     for (const char* scene : {"bench scene", "memory cards, level 15", "fruit card"}) {
         auto it = allocationsPerFrame.find(scene);
