@@ -27,10 +27,32 @@ bool inside(const SDL_Rect& r, int w, int h) { return r.x >= 0 && r.y >= 0 && r.
 
 SDL_Color sdlColor(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
 
+// std::lround, inline (the library call showed in the cost of every picture drawn): halves away
+// from zero. In double, v ± 0.5 is exact for every float, so the result is lround's.
+inline int roundToInt(float v) {
+    const double d = std::min(std::max(static_cast<double>(v), -1e9), 1e9);
+    return static_cast<int>(d + std::copysign(0.5, d));
+}
+
+// The colour and alpha modulation of a picture's device texture, set only where it changes.
+void modulate(Texture::Impl& impl, const Color4B& tint) {
+    SDL_Color& m = impl.modulation;
+    if (m.r != tint.r || m.g != tint.g || m.b != tint.b) {
+        SDL_SetTextureColorMod(impl.device, tint.r, tint.g, tint.b);
+        m.r = tint.r;
+        m.g = tint.g;
+        m.b = tint.b;
+    }
+    if (m.a != tint.a) {
+        SDL_SetTextureAlphaMod(impl.device, tint.a);
+        m.a = tint.a;
+    }
+}
+
 // Rounded edges, so neighbouring pictures share their border pixels exactly.
 SDL_Rect edgesToRect(float left, float top, float right, float bottom) {
-    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
-    const int x1 = static_cast<int>(std::lround(right)), y1 = static_cast<int>(std::lround(bottom));
+    const int x0 = roundToInt(left), y0 = roundToInt(top);
+    const int x1 = roundToInt(right), y1 = roundToInt(bottom);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -291,6 +313,23 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
                                  const AffineTransform& transform, const Color4B& tint) {
     if (size.width <= 0 || size.height <= 0 || source.size.width <= 0 || source.size.height <= 0 || tint.a == 0)
         return;
+    if (transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0) {
+        // Only moved and scaled, the common case: what the general path below does for it, in
+        // fewer steps (the same bounds, the same rounding).
+        const float left = transform.tx, right = transform.tx + transform.a * size.width;
+        const float bottom = size_.height - transform.ty, top = bottom + -transform.d * size.height;
+        if (left + (right - left) < 0 || left > size_.width || top + (bottom - top) < 0 || top > size_.height) return;
+        SDL_Texture* device = deviceTexture(texture);
+        if (!device) return;
+        modulate(*texture.impl(), tint);
+        const SDL_Rect src = edgesToRect(source.getMinX(), source.getMinY(), source.getMaxX(), source.getMaxY());
+        const SDL_Rect dst = edgesToRect(left, top, right, bottom);
+        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
+            drawScaledCopy(texture, src, dst, tint))
+            return;
+        SDL_RenderCopy(sdl_, device, &src, &dst);
+        return;
+    }
     // Content space → SDL space.
     const AffineTransform m{transform.a, -transform.b, transform.c, -transform.d, transform.tx,
                             size_.height - transform.ty};
@@ -306,8 +345,7 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
 
     if (nearZero(m.b, scale) && nearZero(m.c, scale) && m.a > 0 && m.d < 0) {
         // Axis-aligned: a plain copy. Content (0, h) is the picture's top-left corner.
-        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(device, tint.a);
+        modulate(*texture.impl(), tint);
         const SDL_Rect dst = edgesToRect(m.tx, m.ty + m.d * size.height, m.tx + m.a * size.width, m.ty);
         if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
             drawScaledCopy(texture, src, dst, tint))
@@ -324,8 +362,7 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
         const float w = sx * size.width, h = sy * size.height;
         const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, std::round(w), std::round(h)};
         const SDL_FPoint pivot{dst.w * 0.5f, dst.h * 0.5f};
-        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(device, tint.a);
+        modulate(*texture.impl(), tint);
         SDL_RenderCopyExF(sdl_, device, &src, &dst, angle, &pivot, SDL_FLIP_NONE);
         return;
     }
@@ -448,8 +485,7 @@ void SdlRenderer::drawTextureQuadNow(const Texture& texture, const Rect& source,
     const float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
     if (tw <= 0 || th <= 0) return;
     // Vertex colours carry the tint; the texture's own modulation stays neutral.
-    SDL_SetTextureColorMod(device, 255, 255, 255);
-    SDL_SetTextureAlphaMod(device, 255);
+    modulate(*texture.impl(), Color4B{255, 255, 255, 255});
     const float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
     const float v0 = source.getMinY() / th, v1 = source.getMaxY() / th;   // v0 = top row
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};

@@ -66,6 +66,7 @@ void Texture::Impl::adoptDevice(SDL_Texture* texture, SDL_Renderer* renderer) {
     releaseDevice();
     device = texture;
     owner = renderer;
+    modulation = SDL_Color{255, 255, 255, 255};   // a new SDL texture's
     next = deviceList;
     if (deviceList) deviceList->prev = this;
     deviceList = this;

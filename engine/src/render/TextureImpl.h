@@ -51,6 +51,7 @@ struct Texture::Impl {
     std::shared_ptr<PendingPixels> pending;   // set while the surface is decoded elsewhere
     SDL_Texture* device = nullptr;    // owned, made on `owner`
     SDL_Renderer* owner = nullptr;
+    SDL_Color modulation{255, 255, 255, 255};   // the device texture's colour and alpha modulation
 
     // Every Impl holding a device texture is linked here, so a renderer can free its device
     // textures before it goes away.
