@@ -1,8 +1,13 @@
 // Figures for the engine's speed and memory goals:
-//  - drawing N sprites through the scene graph against a raw SDL loop drawing the same
-//    textures in the same order on the same renderer (goal: ratio <= 1.15 at N = 1600);
-//  - heap allocations in a steady-state frame: timers, a repeat-forever pulse on 50 nodes and
-//    drawing (goal: 0);
+//  - drawing through the scene graph against raw SDL loops drawing the same pictures at the same
+//    places on the same renderer, repetitions taking turns: N sprites of 32 × 32, 1600 of 1 × 1
+//    (the engine's own cost), an app-like screen with the window's off-screen frame (goal:
+//    ratio <= 1.15 at N = 1600 and for 1 × 1);
+//  - heap allocations (at malloc) in steady frames of the bench scene, memory cards of level 15
+//    and a paused fruit card (goal: 0);
+//  - entering each scene: from the tap or the scene change asked for to the first frame of the
+//    change drawn (goal: <= 25 ms);
+//  - resident memory after a random play through every scene against the menu's (goal: <= 1.3);
 //  - loading 52 PNG pictures asynchronously against decoding them one after another
 //    (goal: wall-time ratio <= 0.7 on 2 or more cores).
 #include <SDL.h>
@@ -151,7 +156,7 @@ void makeAssets() {
 // skipped) and by a raw SDL loop drawing the same pictures at the same places, in repetitions
 // that take turns (engine then raw, raw then engine, ...), so drift of the machine falls on both.
 
-constexpr int kDrawRepetitions = 5;
+constexpr int kDrawRepetitions = 7;
 
 struct SpriteField {
     Scene* scene = nullptr;

@@ -66,6 +66,12 @@ public:
     using Done = void (*)(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
 
     explicit LoaderPool(Done done) : done_(done) {
+#ifdef __GLIBC__
+        // Threads started from here on allocate from the main heap, like the main thread: pictures
+        // decoded here are freed there, and only the main heap gives its free top back to the
+        // system (removeUnusedTextures trims it); a heap per loader thread would keep megabytes.
+        mallopt(M_ARENA_MAX, 1);
+#endif
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned count = std::clamp(cores, 2u, 4u);
         for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
