@@ -356,9 +356,8 @@ void registerDrawing() {
         for (const DrawCase& c : drawCases()) {
             const std::string base = "BM_Draw/" + c.name + "/rep:" + std::to_string(rep);
             const auto add = [&](const char* side, const std::function<void(benchmark::State&)>& run) {
-                benchmark::RegisterBenchmark((base + side).c_str(), [run](benchmark::State& s) { run(s); })
-                    ->MinTime(0.15)
-                    ->UseRealTime();
+                // CPU time: the machine may be shared, and drawing runs on this thread only.
+                benchmark::RegisterBenchmark((base + side).c_str(), [run](benchmark::State& s) { run(s); })->MinTime(0.15);
             };
             if (rep % 2 == 0) {
                 add("/engine", c.engine);
@@ -460,12 +459,20 @@ void BM_LoadPicturesSequential(benchmark::State& state) {
     cache->removeAllTextures();
 }
 
+// The pictures the loading scene preloads for every scene, as the app has them after it (the
+// load benches let every picture go).
+void preloadSharedPictures() {
+    for (const auto& name : LoadingSence::preloadedPictures()) TextureCache::getInstance()->addImageAsync(name, nullptr);
+    TextureCache::getInstance()->waitForAsyncDecodes();
+    MainThread::runPending();
+}
+
 // --- entering a scene -------------------------------------------------------------------------
 // Wall time from a scene change being asked for (the tap's touch end, for the fruit cards) to
 // the first frame of the change drawn, as the window would run it: no waiting for loader threads.
 
-// Milliseconds, by scene entered: the worst of the repetitions.
-std::map<std::string, double> entryMilliseconds;
+// Milliseconds, by scene entered, one per repetition.
+std::map<std::string, std::vector<double>> entryMilliseconds;
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -473,8 +480,8 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // A tap on the chooser's fruit-card entry.
 void BM_FruitCardEntry(benchmark::State& state) {
+    preloadSharedPictures();
     Director* director = Director::getInstance();
-    double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Settings::getInstance()->setInteger("itemId_game619", 1 + static_cast<int>(state.iterations()) % 32);
@@ -489,7 +496,7 @@ void BM_FruitCardEntry(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         director->getEventDispatcher()->dispatchTouchEnded(touch);
         director->mainLoop(0.025);
-        worst = std::max(worst, millisecondsSince(start));
+        entryMilliseconds["fruit cards (tap on the chooser)"].push_back(millisecondsSince(start));
         state.PauseTiming();
         touch->release();
         if (!director->isInTransition() || Director::sceneLayerClassName(director->getRunningScene()) != "Game619GameSence")
@@ -497,11 +504,11 @@ void BM_FruitCardEntry(benchmark::State& state) {
         showScene(Scene::create(), 40);
         state.ResumeTiming();
     }
-    entryMilliseconds["fruit cards (tap on the chooser)"] = worst;
 }
 
 // Every other scene the app opens, asked for as its caller does (a fade).
 void BM_SceneEntries(benchmark::State& state) {
+    preloadSharedPictures();
     Director* director = Director::getInstance();
     const std::pair<const char*, Scene* (*)()> scenes[] = {
         {"menu", [] { return MenuSence::createScene(); }},
@@ -523,8 +530,7 @@ void BM_SceneEntries(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             director->replaceScene(open(), TransitionKind::Fade, 1.0f);
             director->mainLoop(0.025);
-            double& worst = entryMilliseconds[name];
-            worst = std::max(worst, millisecondsSince(start));
+            entryMilliseconds[name].push_back(millisecondsSince(start));
         }
     }
     showScene(Scene::create(), 40);
@@ -663,7 +669,7 @@ BENCHMARK(BM_FruitCardFrame)->Iterations(400);
 BENCHMARK(BM_LoadPicturesAsync)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicturesSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FruitCardEntry)->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneEntries)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneEntries)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryAfterRandomPlay)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Keeps every run's real time per iteration, by name, for the ratios.
@@ -673,10 +679,13 @@ public:
     CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) {
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, cpuTimes;
 };
 
 } // namespace
@@ -696,9 +705,7 @@ int main(int argc, char** argv) {
     // The bench's own pictures, then the app's (for its scenes).
     FileUtils::getInstance()->setSearchPaths({assetDir.string(), FP_ASSETS_DIR});
     StringTable::getInstance()->loadFile("strings.plist");
-    for (const auto& name : LoadingSence::preloadedPictures()) TextureCache::getInstance()->addImageAsync(name, nullptr);
-    TextureCache::getInstance()->waitForAsyncDecodes();
-    MainThread::runPending();
+    preloadSharedPictures();
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -716,28 +723,33 @@ int main(int argc, char** argv) {
     };
     std::printf("\nFigures\n");
     for (const DrawCase& c : drawCases()) {
-        // The median of the repetitions' ratios.
+        // The median of the repetitions' ratios, each engine run against the raw run beside it.
         std::vector<double> ratios;
         for (int rep = 0; rep < kDrawRepetitions; ++rep) {
             const std::string base = "BM_Draw/" + c.name + "/rep:" + std::to_string(rep);
-            const double r = ratio(base + "/engine/min_time:0.150/real_time", base + "/raw/min_time:0.150/real_time");
-            if (r > 0) ratios.push_back(r);
+            const auto e = reporter.cpuTimes.find(base + "/engine/min_time:0.150");
+            const auto r = reporter.cpuTimes.find(base + "/raw/min_time:0.150");
+            if (e != reporter.cpuTimes.end() && r != reporter.cpuTimes.end() && r->second > 0)
+                ratios.push_back(e->second / r->second);
         }
         std::sort(ratios.begin(), ratios.end());
-        const double median = ratios.empty() ? -1 : ratios[ratios.size() / 2];
         const char* goal = c.name == "1600 sprites of 32x32" || c.name == "1600 sprites of 1x1" ? "   (goal <= 1.15)" : "";
-        std::printf("  scene graph / raw SDL, %-22s %s%s   (median of %zu; from %s to %s)\n", (c.name + ":").c_str(),
-                    figure(median), goal, ratios.size(), ratios.empty() ? "-" : std::to_string(ratios.front()).substr(0, 5).c_str(),
-                    ratios.empty() ? "-" : std::to_string(ratios.back()).substr(0, 5).c_str());
+        std::printf("  scene graph / raw SDL, %-22s %s%s", (c.name + ":").c_str(),
+                    figure(ratios.empty() ? -1 : ratios[ratios.size() / 2]), goal);
+        if (!ratios.empty())
+            std::printf("   (median of %zu repetitions, %.3f to %.3f)", ratios.size(), ratios.front(), ratios.back());
+        std::printf("\n");
     }
     for (const char* scene : {"bench scene", "memory cards, level 15", "fruit card"}) {
         auto it = allocationsPerFrame.find(scene);
         std::printf("  heap allocations (malloc) per drawn steady frame, %-22s %s   (goal 0)\n",
                     (std::string(scene) + ":").c_str(), figure(it == allocationsPerFrame.end() ? -1 : it->second));
     }
-    for (const auto& [scene, ms] : entryMilliseconds)
-        std::printf("  entering %-34s %6.1f ms until the first frame of the change (worst; goal <= 25)\n",
-                    (scene + ":").c_str(), ms);
+    for (auto [scene, ms] : entryMilliseconds) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("  entering %-34s %6.1f ms until the first frame of the change (worst of %zu; goal <= 25; median %.1f)\n",
+                    (scene + ":").c_str(), ms.back(), ms.size(), ms[ms.size() / 2]);
+    }
     std::printf("  resident memory after a 4000-step random play, back at the menu / at the menu: %s   (goal <= 1.3; %.0f / %.0f MiB)\n",
                 figure(memoryFigures.menu > 0 ? memoryFigures.after / memoryFigures.menu : -1), memoryFigures.after,
                 memoryFigures.menu);
