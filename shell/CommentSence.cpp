@@ -4,6 +4,7 @@
 #include "app/ParentGate.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
@@ -65,6 +66,10 @@ bool CommentSence::init() {
     winSize_ = Director::getInstance()->getWinSize();
     strings_ = StringTable::getInstance();
 
+    // This scene's pictures (its dialog's too), decoded all at once.
+    TextureCache::getInstance()->addImages({"comment_bg.png", "btn_fallback4.png", "comment_title.png",
+                                            "comment_editbox_bg.png", "comment_btn_commit.png", "comment_btn_cancel.png",
+                                            "resultbg.png", "comment_dialog_bg.png", "comment_btn_back.png"});
     addBackground(this, Sprite::create("comment_bg.png"), winSize_);
 
     backPicture_ = Sprite::create("btn_fallback4.png");

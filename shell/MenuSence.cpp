@@ -44,6 +44,11 @@ Scene* MenuSence::createScene() {
 
 MenuSence* MenuSence::create() { return createAutoreleased<MenuSence>(); }
 
+MenuSence::~MenuSence() {
+    if (soundOnFace_) soundOnFace_->release();
+    if (soundOffFace_) soundOffFace_->release();
+}
+
 bool MenuSence::init() {
     if (!Layer::init()) return false;
     seedRandomFromClock();
@@ -52,8 +57,11 @@ bool MenuSence::init() {
     strings_ = StringTable::getInstance();
 
     auto* cache = TextureCache::getInstance();
+    // Held for the sound switch: the cache may let go of what no scene holds.
     soundOnFace_ = cache->getTextureForKey("btn_sound_open.png");
     soundOffFace_ = cache->getTextureForKey("btn_sound_close.png");
+    if (soundOnFace_) soundOnFace_->retain();
+    if (soundOffFace_) soundOffFace_->retain();
     savedItemNo_ = Settings::getInstance()->getInteger("savedItemNo", 1);
 
     addBackground(this, Sprite::createFromCache("menubg.png"), winSize_);

@@ -21,6 +21,7 @@ class MenuSence : public engine::Layer {
 public:
     static engine::Scene* createScene();
     static MenuSence* create();
+    ~MenuSence() override;
     bool init() override;
 
     void addTitleSprite();

@@ -4,6 +4,7 @@
 #include "common/Page.h"
 #include "common/PagedChooser.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Settings.h"
 #include "games/game303/GameSence303.h"
@@ -42,6 +43,8 @@ bool Game303GateSence::init() {
     winSize = Director::getInstance()->getWinSize();
     finishedGateId = Settings::getInstance()->getInteger("finishGateId_game303", 0);
 
+    TextureCache::getInstance()->addImages({"game303_gatebg.png", "btn_fallback4.png", "game303_gate_open.png",
+                                            "game303_gate_close.png", "btn_prev.png", "btn_next.png"});
     addBackground(this, Sprite::create("game303_gatebg.png"), winSize);
     backBtn = addChooserPicture(this, "btn_fallback4.png", 93, 90, winSize, false);
 

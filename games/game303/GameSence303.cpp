@@ -10,6 +10,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
@@ -63,6 +64,14 @@ bool GameSence303::init() {
     if (Audio::getInstance()->isBackgroundMusicPlaying()) Audio::getInstance()->stopBackgroundMusic();
     winSize_ = Director::getInstance()->getWinSize();
     finishedGateId_ = Settings::getInstance()->getInteger("finishGateId_game303", 0);
+
+    // This scene's pictures and those of every kind of object its level may place, decoded all at once.
+    std::vector<std::string> pictures = {"game303_gamebg.png", "game_time.png", "game_target.png", "game303_dizuo.png",
+                                         "game303_gouzi.png"};
+    if (id >= 1 && id <= kLastGate)
+        for (int kind = kLevels[id - 1].lowestKind; kind <= kLevels[id - 1].highestKind; ++kind)
+            pictures.push_back(numberedName("game303_", kind, ".png"));
+    TextureCache::getInstance()->addImages(pictures);
 
     addBackground(this, Sprite::create("game303_gamebg.png"), winSize_);
 

@@ -6,6 +6,7 @@
 #include "common/Page.h"
 #include "common/PagedChooser.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/services/Settings.h"
 #include "games/game515/GameSence515.h"
 #include "util/GameUtil.h"
@@ -45,6 +46,14 @@ bool Game515GateSence::init() {
 
     if (isChaneBgMusic) playSceneMusic("bgmusic_game515_gate.mp3");
     Settings::getInstance()->setInteger("pageNo_game515", curentPageNo);
+
+    // This page's pictures, decoded all at once.
+    std::vector<std::string> pictures = {"game515_gatebg.png", "btn_fallback2.png", "gamebaby_btn_prev.png",
+                                         "gamebaby_btn_next.png", "ball.png", "ball_selected2.png"};
+    const Page page(curentPageNo, kLevelCount, kIconsPerPage, kScopeSize);
+    for (int slot = 1; slot <= page.getPageRecordCount(); ++slot)
+        pictures.push_back(numberedName("game515_obj_", page.getPageRecordNo() + slot, ".png"));
+    TextureCache::getInstance()->addImages(pictures);
 
     addBackground(this, Sprite::create("game515_gatebg.png"), winSize);
 

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animation.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/services/Audio.h"
 #include "games/game515/Game515GateSence.h"
@@ -60,6 +61,12 @@ bool GameSence515::init() {
     initNumArray();
     win = false;
     cnSprite = enSprite = draggedSprite = nullptr;
+
+    // This round's pictures, decoded all at once.
+    std::vector<std::string> pictures = {"game515_gamebg.png", "btn_fallback.png", "btn_prev2.png", "btn_next2.png",
+                                         numberedName("game515_obj_", id, ".png")};
+    for (int slot = 1; slot <= 4; ++slot) pictures.push_back(numberedName("game515_objbg_", numArray[slot - 1], ".png"));
+    TextureCache::getInstance()->addImages(pictures);
 
     addBackground(this, Sprite::create("game515_gamebg.png"), winSize);
 

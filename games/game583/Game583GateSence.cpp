@@ -4,6 +4,7 @@
 #include "common/ListChooser.h"
 #include "common/TextUtil.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/services/StringTable.h"
 #include "engine/ui/Layout.h"
@@ -28,6 +29,8 @@ bool Game583GateSence::init() {
     win_ = Director::getInstance()->getWinSize();
 
     playSceneMusic("bgmusic_game583_gate.mp3");
+    TextureCache::getInstance()->addImages(
+        {"game583_gatebg.png", "btn_fallback.png", "game583_gate_itembg.png", "game583_gate_itembg_light.png"});
     addBackground(this, Sprite::create("game583_gatebg.png"), win_);
 
     backButton_ = addListChooserBackButton(this, win_);

@@ -58,6 +58,7 @@ bool GameSence583::init() {
     playSceneMusic("bgmusic_game583.mp3");
     Settings::getInstance()->setInteger("itemId_game583", id);
 
+    TextureCache::getInstance()->addImages({"game583_gamebg.png", "btn_fallback.png", "game583_game_gatebg.png", kCardBack});
     addBackground(this, Sprite::create("game583_gamebg.png"), win_);
 
     backButton_ = Sprite::create("btn_fallback.png");

@@ -4,6 +4,7 @@
 #include "app/SceneSupport.h"
 #include "data/SqliteManager.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
@@ -67,7 +68,15 @@ bool Game619GameSence::init() {
     ticksPerCard_ = 3;
     currentItem_ = itemNo;
 
-    // The loading scene does not preload this scene's pictures, so they are loaded here.
+    // The loading scene does not preload this scene's pictures: they are decoded here, all at once.
+    std::vector<std::string> pictures = {
+        "game619_gamebg.png",    "btn_fallback3.png",     "game619_top_bg1.png",    "game619_btn_back.png",
+        "game619_btn_prev.png",  "game619_btn_next.png",  "game619_btn_pause.png",  "game619_btn_play.png",
+        "game619_btn_write.png", "game619_btn_writerecord.png", "game619_bottom_bg1.png", "game619_btn_sound.png",
+        "game619_listbg.png",    "game619_listbg_light.png"};
+    for (int m = 1; m <= kCardCount; ++m) pictures.push_back(numberedName("game619_obj_", m, ".png"));
+    TextureCache::getInstance()->addImages(pictures);
+
     addBackground(this, Sprite::create("game619_gamebg.png"), win_);
     backCorner_ = Sprite::create("btn_fallback3.png");
     backCorner_->setPosition(percentPosition(win_, 93, 92));

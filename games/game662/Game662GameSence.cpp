@@ -3,6 +3,7 @@
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
@@ -49,6 +50,12 @@ bool Game662GameSence::init() {
     startCount = settings->getInteger("game662_startCount", 0) + 1;
     settings->setInteger("game662_startCount", startCount);
     if (startCount == 1) playEffect("game662_tipmsg.mp3");
+
+    // This scene's pictures, decoded all at once.
+    std::vector<std::string> pictures = {"game662_gamebg.png", "btn_fallback4.png", "game662_btn_prev.png",
+                                         "game662_btn_next.png"};
+    for (int n = 1; n <= 16; ++n) pictures.push_back(numberedName("game662_", gateId, "_", n, ".png"));
+    TextureCache::getInstance()->addImages(pictures);
 
     auto* background = Sprite::create("game662_gamebg.png");
     smoothTexture(background);

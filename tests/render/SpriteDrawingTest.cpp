@@ -88,6 +88,38 @@ TEST_F(SpriteDrawing, OpacityAndColourOfAncestorsApply) {
     EXPECT_TRUE(near(at(50, 50), {128, 0, 0}, 12));
 }
 
+TEST_F(SpriteDrawing, SpritesSharingAPictureEachKeepTheirOwnTint) {
+    // One picture drawn plain, tinted, half transparent and rotated (drawn as a quad) in one frame,
+    // then again with the tints traded: the picture's modulation follows every draw.
+    makePicture("white.png", 20, 20, 0xFFFFFFFF);
+    Scene* scene = Scene::create();
+    Sprite* sprites[4];
+    for (int i = 0; i < 4; ++i) {
+        sprites[i] = Sprite::create("white.png");
+        sprites[i]->setPosition(50.0f + 50.0f * static_cast<float>(i), 50);
+        scene->addChild(sprites[i]);
+    }
+    sprites[1]->setColor(Color3B{0, 0, 255});
+    sprites[2]->setOpacity(128);
+    sprites[3]->setRotation(30);
+    sprites[3]->setColor(Color3B{0, 255, 0});
+    draw(scene);
+    EXPECT_TRUE(near(at(50, 50), kWhite, 12));
+    EXPECT_TRUE(near(at(100, 50), kBlue, 12));
+    EXPECT_TRUE(near(at(150, 50), {128, 128, 128}, 12));
+    EXPECT_TRUE(near(at(200, 50), kGreen, 12));
+
+    sprites[0]->setColor(Color3B{255, 0, 0});
+    sprites[1]->setColor(Color3B::WHITE);
+    sprites[2]->setOpacity(255);
+    sprites[3]->setColor(Color3B::WHITE);
+    draw(scene);
+    EXPECT_TRUE(near(at(50, 50), kRed, 12));
+    EXPECT_TRUE(near(at(100, 50), kWhite, 12));
+    EXPECT_TRUE(near(at(150, 50), kWhite, 12));
+    EXPECT_TRUE(near(at(200, 50), kWhite, 12));
+}
+
 TEST_F(SpriteDrawing, MissingPictureIsSimplyAbsent) {
     Scene* scene = Scene::create();
     Sprite* sprite = Sprite::create("no_such_picture.png");

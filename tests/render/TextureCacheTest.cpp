@@ -5,7 +5,11 @@
 
 #include "RenderFixture.h"
 #include "engine/core/MainThread.h"
+#include "engine/actions/Animation.h"
+#include "engine/automation/HeadlessDriver.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using namespace fp_test;
@@ -136,4 +140,148 @@ TEST_F(TextureCacheTest, RemoveAllForgetsPendingRequests) {
     cache->addImageAsync("f0.png", [&](Texture* t) { later += t ? 1 : 100; });
     ASSERT_TRUE(pumpUntil([&] { return later > 0; }));
     EXPECT_EQ(later, 1);
+}
+
+// ---- several pictures at once, decoded in parallel -------------------------------------------
+
+TEST_F(TextureCacheTest, PicturesAddedTogetherDrawAsLoadedOneByOne) {
+    for (int i = 0; i < 10; ++i)
+        makePicture("g" + std::to_string(i) + ".png", 30 + i, 20 + i, 0xFF000000u | (0x1F3F5Fu * static_cast<Uint32>(i + 1)), 10,
+                    0xFFFFFFFF);
+    // A PNG header over a body that does not decode; a name that is no PNG; a missing one.
+    {
+        std::ifstream good(dir_ / "g0.png", std::ios::binary);
+        std::string head(33, '\0');
+        good.read(head.data(), 33);
+        const char body[] = "\0\0\0\4IDAT\1\2\3\4\0\0\0\0";   // 4 bytes of no image data, a wrong checksum
+        std::ofstream(dir_ / "torn.png", std::ios::binary) << head << std::string(body, sizeof body - 1);
+    }
+    std::ofstream(dir_ / "text.png") << "not a png";
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) names.push_back("g" + std::to_string(i) + ".png");
+    // Loaded one by one first, then forgotten: the batch must draw the same pixels (scaled, so
+    // the smooth-scaled copies read them too).
+    const auto drawAll = [&] {
+        Node* root = Node::create();
+        for (int i = 0; i < 10; ++i) {
+            Sprite* s = Sprite::create(names[static_cast<std::size_t>(i)]);
+            s->setPosition(40.0f + 70.0f * static_cast<float>(i % 5), 60.0f + 80.0f * static_cast<float>(i / 5));
+            s->setScale(1.5f);
+            root->addChild(s);
+        }
+        draw(root);
+        return std::move(shot_);
+    };
+    const Shot oneByOne = drawAll();
+    cache->removeAllTextures();
+
+    std::vector<std::string> batch = names;
+    batch.insert(batch.end(), {"g3.png", "torn.png", "text.png", "nowhere.png"});
+    cache->addImages(batch);
+    for (int i = 0; i < 10; ++i) {
+        Texture* t = cache->getTextureForKey(names[static_cast<std::size_t>(i)]);
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->getPixelsWide(), 30 + i);
+        EXPECT_EQ(t->getPixelsHigh(), 20 + i);
+        EXPECT_FALSE(cache->isPreloaded(names[static_cast<std::size_t>(i)]));   // a scene's pictures, let go with it
+    }
+    EXPECT_EQ(cache->getTextureForKey("text.png"), nullptr);     // left to addImage, which reports it
+    EXPECT_EQ(cache->getTextureForKey("nowhere.png"), nullptr);
+    EXPECT_EQ(cache->addImage("text.png"), nullptr);
+    const Shot batched = drawAll();
+    for (int y = 0; y < oneByOne.height(); y += 3)
+        for (int x = 0; x < oneByOne.width(); x += 3) {
+            const Rgb a = oneByOne.at(static_cast<float>(x), static_cast<float>(y));
+            const Rgb b = batched.at(static_cast<float>(x), static_cast<float>(y));
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+
+    // The torn one has its header's size and draws nothing; dropping pictures not yet drawn,
+    // or the whole cache with decodes under way, is safe.
+    Texture* torn = cache->getTextureForKey("torn.png");
+    ASSERT_NE(torn, nullptr);
+    Sprite* tornSprite = Sprite::createWithTexture(torn);
+    tornSprite->setPosition(400, 400);
+    draw(tornSprite);
+    EXPECT_EQ(litPixels(380, 380, 420, 420), 0);
+    for (int round = 0; round < 3; ++round) {
+        cache->removeAllTextures();
+        cache->addImages(names);
+        cache->removeTextureForKey("g1.png");
+        Texture* kept = cache->getTextureForKey("g2.png");
+        kept->retain();
+        cache->removeAllTextures();
+        Sprite* s = Sprite::createWithTexture(kept);
+        s->setPosition(100, 100);
+        draw(s);   // its pixels are decoded where it is drawn
+        EXPECT_GT(litPixels(90, 90, 110, 110), 0);
+        kept->release();
+    }
+}
+
+// ---- letting go of pictures when scenes change ------------------------------------------------
+
+namespace {
+
+Scene* sceneShowing(const std::vector<std::string>& pictures) {
+    Scene* scene = Scene::create();
+    float x = 50;
+    for (const auto& name : pictures) {
+        Sprite* s = Sprite::create(name);
+        s->setPosition(x += 60, 100);
+        scene->addChild(s);
+    }
+    return scene;
+}
+
+} // namespace
+
+TEST(TextureCacheScenes, ALeftScenesPicturesGoPreloadsAndPicturesInUseStay) {
+    TempDir dir;
+    for (const char* name : {"shared.png", "old.png", "both.png", "new.png", "held.png", "frame.png", "later.png"})
+        writePicture((dir.path() / name).string(), 16, 16, 0xFF336699);
+    HeadlessDriver::Options options;
+    options.assetsDir = dir.path().string();
+    HeadlessDriver driver(options);
+    ASSERT_TRUE(driver.ok());
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImageAsync("shared.png", nullptr);   // as the loading scene preloads
+    cache->waitForAsyncDecodes();
+    MainThread::runPending();
+    ASSERT_TRUE(cache->isPreloaded("shared.png"));
+
+    driver.runScene(sceneShowing({"old.png", "both.png"}));
+    // Held outside any scene: by the test, and by an animation waiting to run.
+    Texture* held = cache->addImage("held.png");
+    held->retain();
+    auto* animation = Animation::create();
+    animation->addSpriteFrameWithFile("frame.png");
+    animation->retain();
+    cache->addImage("later.png");   // asked for by the scene, shown by nobody
+    driver.frames(2);
+
+    driver.runScene(sceneShowing({"both.png", "new.png"}));
+    driver.frames(1);
+    EXPECT_EQ(cache->getTextureForKey("old.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("later.png"), nullptr);
+    for (const char* stays : {"shared.png", "both.png", "new.png", "held.png", "frame.png"})
+        EXPECT_NE(cache->getTextureForKey(stays), nullptr) << stays;
+    // A picture let go loads again when asked for.
+    EXPECT_NE(cache->addImage("old.png"), nullptr);
+
+    // Through a transition: both scenes are in use until it ends.
+    Director::getInstance()->replaceScene(sceneShowing({"shared.png"}), TransitionKind::Fade, 0.5f);
+    driver.frames(3);
+    ASSERT_TRUE(driver.inTransition());
+    EXPECT_NE(cache->getTextureForKey("new.png"), nullptr);
+    driver.wait(0.6);
+    ASSERT_FALSE(driver.inTransition());
+    for (const char* gone : {"new.png", "both.png", "old.png"}) EXPECT_EQ(cache->getTextureForKey(gone), nullptr) << gone;
+    EXPECT_NE(cache->getTextureForKey("shared.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("held.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("frame.png"), nullptr);
+
+    animation->release();
+    held->release();
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -124,11 +125,17 @@ void Director::mainLoop(double dt) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     if (renderer_ && runningScene_) {
+        if (isInTransition()) renderer_->invalidate();   // every frame of a scene change is shown
         renderer_->beginFrame();
         runningScene_->visit(*renderer_, AffineTransform::identity(), 255, Color3B::WHITE);
         renderer_->endFrame();
     }
     AutoreleasePool::getInstance()->clear();
+    if (sceneLeft_) {
+        // The scene that was left is gone now, and with it its hold on its pictures.
+        sceneLeft_ = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
     inFrame_ = false;
 }
 
@@ -145,6 +152,7 @@ void Director::finishTransition() {
     transition->onExit();    // the outgoing scene exits, input comes back, the incoming scene is told
     transition->cleanup();   // the outgoing scene's timers, actions and listeners end
     transition->release();   // and with it the outgoing scene
+    sceneLeft_ = true;
 }
 
 void Director::applyPendingScene() {
@@ -178,7 +186,10 @@ void Director::applyPendingScene() {
     eventDispatcher_->setEnabled(true);
     next->onEnter();
     next->onEnterTransitionDidFinish();
-    if (out) out->release();
+    if (out) {
+        out->release();
+        sceneLeft_ = true;
+    }
 }
 
 void Director::releaseScenes() {
@@ -220,6 +231,7 @@ void Director::reset() {
     ended_ = false;
     frames_ = 0;
     inFrame_ = false;
+    sceneLeft_ = false;
 }
 
 } // namespace engine

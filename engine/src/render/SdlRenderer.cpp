@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/services/FileUtils.h"
@@ -16,12 +17,42 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Bounds of the kept scaled copies: how many, how many pixels in all, and how many frames one
+// stays unused before it goes.
+constexpr std::size_t kMaxScaledCopies = 256;
+constexpr std::size_t kMaxScaledPixels = 4u << 20;   // 16 MiB of ARGB
+constexpr std::uint64_t kScaledCopyIdleFrames = 160;
+
+bool inside(const SDL_Rect& r, int w, int h) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h; }
+
 SDL_Color sdlColor(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
+
+// std::lround, inline (the library call showed in the cost of every picture drawn): halves away
+// from zero. In double, v ± 0.5 is exact for every float, so the result is lround's.
+inline int roundToInt(float v) {
+    const double d = std::min(std::max(static_cast<double>(v), -1e9), 1e9);
+    return static_cast<int>(d + std::copysign(0.5, d));
+}
+
+// The colour and alpha modulation of a picture's device texture, set only where it changes.
+void modulate(Texture::Impl& impl, const Color4B& tint) {
+    SDL_Color& m = impl.modulation;
+    if (m.r != tint.r || m.g != tint.g || m.b != tint.b) {
+        SDL_SetTextureColorMod(impl.device, tint.r, tint.g, tint.b);
+        m.r = tint.r;
+        m.g = tint.g;
+        m.b = tint.b;
+    }
+    if (m.a != tint.a) {
+        SDL_SetTextureAlphaMod(impl.device, tint.a);
+        m.a = tint.a;
+    }
+}
 
 // Rounded edges, so neighbouring pictures share their border pixels exactly.
 SDL_Rect edgesToRect(float left, float top, float right, float bottom) {
-    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
-    const int x1 = static_cast<int>(std::lround(right)), y1 = static_cast<int>(std::lround(bottom));
+    const int x0 = roundToInt(left), y0 = roundToInt(top);
+    const int x1 = roundToInt(right), y1 = roundToInt(bottom);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -66,11 +97,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize, bool present, 
     indices_.reserve(96);
     targetStack_.reserve(4);
     clips_.reserve(8);
+    scaledCopies_.reserve(kMaxScaledCopies);
+    SDL_RendererInfo info;
+    softwareScaling_ = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
     view_ = Letterbox::fit(size_, size_);
     applyMapping();
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (ScaledCopy& copy : scaledCopies_) SDL_DestroyTexture(copy.texture);
     for (Texture*& t : targets_) {
         if (t) t->release();
         t = nullptr;
@@ -115,18 +150,29 @@ void SdlRenderer::applyClip() {
 void SdlRenderer::beginFrame() {
     targetStack_.clear();
     clips_.clear();
-    setTarget(nullptr);
+    current_.clear();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) {
         w = static_cast<int>(size_.width);
         h = static_cast<int>(size_.height);
     }
     view_ = Letterbox::fit(size_, Size(static_cast<float>(w), static_cast<float>(h)));
+    // A frame fitted anew (the window was resized) is drawn whatever it holds.
+    if (view_.scale != drawnView_.scale || !(view_.offset == drawnView_.offset) || !(view_.window == drawnView_.window))
+        invalid_ = true;
     applyMapping();
+    recording_ = skipUnchanged_;
+    if (!recording_) startDrawing();
+}
+
+void SdlRenderer::startDrawing() {
+    setTarget(nullptr);
+    applyMapping();
+    drawnView_ = view_;
     // The whole output black, or with bars: in the bars' colour (a clear ignores the clip), then
     // the frame black.
     const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
-    const bool bars = frame.x > 0 || frame.y > 0 || frame.w < w || frame.h < h;
+    const bool bars = frame.x > 0 || frame.y > 0 || frame.w < pixels_.width || frame.h < pixels_.height;
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (bars) SDL_SetRenderDrawColor(sdl_, barColor_.r, barColor_.g, barColor_.b, 255);
     else SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -139,6 +185,19 @@ void SdlRenderer::beginFrame() {
 }
 
 void SdlRenderer::endFrame() {
+    if (recording_) {
+        recording_ = false;
+        if (!invalid_ && havePrevious_ && current_ == previous_) return;   // the picture shown is this one
+        startDrawing();
+        replay(current_);
+        std::swap(current_, previous_);
+        havePrevious_ = true;
+    } else {
+        havePrevious_ = false;   // drawn straight: nothing to compare the next frame with
+    }
+    invalid_ = false;
+    ++framesDrawn_;
+    if (++frameNumber_ % 40 == 0) dropOldScaledCopies();
     targetStack_.clear();
     clips_.clear();
     setTarget(nullptr);
@@ -148,7 +207,85 @@ void SdlRenderer::endFrame() {
     else SDL_RenderFlush(sdl_);
 }
 
+bool SdlRenderer::DrawList::operator==(const DrawList& other) const {
+    if (commands.size() != other.commands.size() || points != other.points) return false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& a = commands[i];
+        const DrawCommand& b = other.commands[i];
+        const AffineTransform& m = a.transform;
+        const AffineTransform& n = b.transform;
+        if (a.kind != b.kind || a.serial != b.serial || a.antiAlias != b.antiAlias || !(a.rect == b.rect) ||
+            !(a.size == b.size) || m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx ||
+            m.ty != n.ty || !(a.color == b.color) || a.width != b.width || a.first != b.first || a.count != b.count)
+            return false;
+    }
+    return true;
+}
+
+SdlRenderer::DrawCommand& SdlRenderer::record(DrawCommand::Kind kind, const Vec2* points, std::size_t count) {
+    DrawCommand& c = current_.commands.emplace_back();
+    c.kind = kind;
+    c.first = static_cast<std::uint32_t>(current_.points.size());
+    c.count = static_cast<std::uint32_t>(count);
+    current_.points.insert(current_.points.end(), points, points + count);
+    return c;
+}
+
+void SdlRenderer::drawRecordedNow() {
+    if (!recording_) return;
+    recording_ = false;
+    havePrevious_ = false;
+    startDrawing();
+    replay(current_);   // clips written down and not yet popped are in force again afterwards
+}
+
+void SdlRenderer::replay(const DrawList& list) {
+    using Kind = DrawCommand::Kind;
+    for (const DrawCommand& c : list.commands) {
+        const Vec2* points = list.points.data() + c.first;
+        switch (c.kind) {
+        case Kind::Texture:
+            drawTextureNow(*c.texture, c.rect, c.size, c.transform, c.color);
+            break;
+        case Kind::Quad:
+            drawTextureQuadNow(*c.texture, c.rect, points, c.color);
+            break;
+        case Kind::SolidRect:
+            drawSolidRectNow(c.rect, c.transform, c.color);
+            break;
+        case Kind::Line:
+            drawLineNow(points[0], points[1], c.width, c.transform, c.color);
+            break;
+        case Kind::Polygon:
+            fillGeometry(points, static_cast<int>(c.count), c.transform, c.color);
+            break;
+        case Kind::PushClip:
+            pushClipNow(c.rect);
+            break;
+        case Kind::PopClip:
+            popClipNow();
+            break;
+        }
+    }
+}
+
 void SdlRenderer::pushClip(const Rect& rect) {
+    if (recording_) {
+        record(DrawCommand::Kind::PushClip, nullptr, 0).rect = rect;
+        return;
+    }
+    pushClipNow(rect);
+}
+
+void SdlRenderer::popClip() {
+    if (recording_) {
+        record(DrawCommand::Kind::PopClip, nullptr, 0);
+        return;
+    }
+    popClipNow();
+}
+
+void SdlRenderer::pushClipNow(const Rect& rect) {
     SDL_Rect r = toSdlRect(rect);
     if (r.w < 0) r.w = 0;
     if (r.h < 0) r.h = 0;
@@ -161,7 +298,7 @@ void SdlRenderer::pushClip(const Rect& rect) {
     applyClip();
 }
 
-void SdlRenderer::popClip() {
+void SdlRenderer::popClipNow() {
     if (clips_.size() > clipBase()) clips_.pop_back();
     applyClip();
 }
@@ -170,8 +307,9 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
     Texture::Impl* impl = texture.impl();
     if (!impl) return nullptr;
     if (impl->device && impl->owner == sdl_) return impl->device;
-    if (!impl->surface) return nullptr;
-    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl_, impl->surface);
+    SDL_Surface* pixels = impl->pixels();
+    if (!pixels) return nullptr;
+    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl_, pixels);
     if (!device) {
         logOnce("render.texture", "render", "cannot make a device texture: %s", SDL_GetError());
         return nullptr;
@@ -184,8 +322,44 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const Size& size,
                               const AffineTransform& transform, const Color4B& tint) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::Texture, nullptr, 0);
+        c.texture = &texture;
+        c.serial = texture.getSerial();
+        c.antiAlias = texture.isAntiAliased();
+        c.rect = source;
+        c.size = size;
+        c.transform = transform;
+        c.color = tint;
+        return;
+    }
+    drawTextureNow(texture, source, size, transform, tint);
+}
+
+void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, const Size& size,
+                                 const AffineTransform& transform, const Color4B& tint) {
     if (size.width <= 0 || size.height <= 0 || source.size.width <= 0 || source.size.height <= 0 || tint.a == 0)
         return;
+    const float density = texture.impl() ? texture.impl()->density : 1.0f;
+    if (transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0) {
+        // Only moved and scaled, the common case: what the general path below does for it, in
+        // fewer steps (the same bounds, the same rounding).
+        const float left = offset_.x + scale_ * transform.tx, right = left + scale_ * transform.a * size.width;
+        const float bottom = offset_.y + scale_ * (size_.height - transform.ty);
+        const float top = bottom - scale_ * transform.d * size.height;
+        if (right < 0 || left > pixels_.width || bottom < 0 || top > pixels_.height) return;
+        SDL_Texture* device = deviceTexture(texture);
+        if (!device) return;
+        modulate(*texture.impl(), tint);
+        const SDL_Rect src = edgesToRect(source.getMinX() * density, source.getMinY() * density,
+                                         source.getMaxX() * density, source.getMaxY() * density);
+        const SDL_Rect dst = edgesToRect(left, top, right, bottom);
+        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
+            drawScaledCopy(texture, src, dst, tint))
+            return;
+        SDL_RenderCopy(sdl_, device, &src, &dst);
+        return;
+    }
     // Content space → pixels of the current target.
     const AffineTransform m{scale_ * transform.a, -scale_ * transform.b, scale_ * transform.c, -scale_ * transform.d,
                             offset_.x + scale_ * transform.tx, offset_.y + scale_ * (size_.height - transform.ty)};
@@ -197,15 +371,16 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const 
     if (!device) return;
 
     const float scale = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
-    const float density = texture.impl()->density;
     const SDL_Rect src = edgesToRect(source.getMinX() * density, source.getMinY() * density,
                                      source.getMaxX() * density, source.getMaxY() * density);
 
     if (nearZero(m.b, scale) && nearZero(m.c, scale) && m.a > 0 && m.d < 0) {
         // Axis-aligned: a plain copy. Content (0, h) is the picture's top-left corner.
-        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(device, tint.a);
+        modulate(*texture.impl(), tint);
         const SDL_Rect dst = edgesToRect(m.tx, m.ty + m.d * size.height, m.tx + m.a * size.width, m.ty);
+        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
+            drawScaledCopy(texture, src, dst, tint))
+            return;
         SDL_RenderCopy(sdl_, device, &src, &dst);
         return;
     }
@@ -218,25 +393,130 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const 
         const float w = sx * size.width, h = sy * size.height;
         const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, std::round(w), std::round(h)};
         const SDL_FPoint pivot{dst.w * 0.5f, dst.h * 0.5f};
-        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(device, tint.a);
+        modulate(*texture.impl(), tint);
         SDL_RenderCopyExF(sdl_, device, &src, &dst, angle, &pivot, SDL_FLIP_NONE);
         return;
     }
     const Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                              transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};
-    drawTextureQuad(texture, source, corners, tint);
+    drawTextureQuadNow(texture, source, corners, tint);
+}
+
+bool SdlRenderer::drawScaledCopy(const Texture& texture, const SDL_Rect& source, const SDL_Rect& target,
+                                 const Color4B& tint) {
+    SDL_Surface* pixels = texture.impl()->pixels();
+    if (!pixels || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0 ||
+        !inside(source, pixels->w, pixels->h) || target.w > 0xFFFF || target.h > 0xFFFF)
+        return false;
+    const int w = static_cast<int>(pixels_.width), h = static_cast<int>(pixels_.height);
+    SDL_Rect from = source, to = target;
+    if (inside(target, w, h)) {
+        // SDL scales only the part inside the clip, choosing it in floating point and rounding:
+        // the same part is chosen here.
+        SDL_Rect clip{0, 0, w, h};
+        if (clips_.size() > clipBase() && !SDL_IntersectRect(&clips_.back(), &clip, &clip)) return true;
+        const double sw = static_cast<double>(target.w) / source.w, sh = static_cast<double>(target.h) / source.h;
+        double sx0 = source.x, sy0 = source.y, sx1 = source.x + source.w, sy1 = source.y + source.h;
+        double dx0 = target.x - clip.x, dy0 = target.y - clip.y;
+        double dx1 = dx0 + target.w, dy1 = dy0 + target.h;
+        if (dx0 < 0) { sx0 -= dx0 / sw; dx0 = 0; }
+        if (dx1 > clip.w) { sx1 -= (dx1 - clip.w) / sw; dx1 = clip.w; }
+        if (dy0 < 0) { sy0 -= dy0 / sh; dy0 = 0; }
+        if (dy1 > clip.h) { sy1 -= (dy1 - clip.h) / sh; dy1 = clip.h; }
+        from = {static_cast<int>(SDL_round(sx0)), static_cast<int>(SDL_round(sy0)),
+                static_cast<int>(SDL_round(sx1 - sx0)), static_cast<int>(SDL_round(sy1 - sy0))};
+        to = {static_cast<int>(SDL_round(dx0 + clip.x)), static_cast<int>(SDL_round(dy0 + clip.y)),
+              static_cast<int>(SDL_round(dx1 - dx0)), static_cast<int>(SDL_round(dy1 - dy0))};
+        const SDL_Rect whole{0, 0, pixels->w, pixels->h};
+        SDL_IntersectRect(&whole, &from, &from);
+        if (!SDL_IntersectRect(&clip, &to, &to) || from.w <= 0 || from.h <= 0) return true;   // nothing shows
+    }
+    // Otherwise SDL scales the whole picture, then copies what is inside: so does this.
+
+    const std::uint64_t serial = texture.getSerial();
+    ScaledCopy* copy = nullptr;
+    for (ScaledCopy& c : scaledCopies_) {
+        if (c.serial == serial && c.w == to.w && c.h == to.h && c.source.x == from.x && c.source.y == from.y &&
+            c.source.w == from.w && c.source.h == from.h) {
+            copy = &c;
+            break;
+        }
+    }
+    if (!copy) {
+        if (scaledCopies_.size() >= kMaxScaledCopies) return false;
+        SDL_Texture* scaled = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, to.w, to.h);
+        if (!scaled) return false;
+        void* data = nullptr;
+        int pitch = 0;
+        bool ok = SDL_LockTexture(scaled, nullptr, &data, &pitch) == 0;
+        if (ok) {
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(data, to.w, to.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            ok = out && SDL_SoftStretchLinear(pixels, &from, out, nullptr) == 0;
+            if (out) SDL_FreeSurface(out);
+            SDL_UnlockTexture(scaled);
+        }
+        if (!ok) {
+            SDL_DestroyTexture(scaled);
+            return false;
+        }
+        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+        scaledCopies_.push_back(ScaledCopy{serial, from, to.w, to.h, scaled, frameNumber_});
+        scaledPixels_ += static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h);
+        if (scaledPixels_ > kMaxScaledPixels) dropOldScaledCopies();
+        // Dropped at once (larger than all the room there is): SDL scales this one.
+        if (scaledCopies_.empty() || scaledCopies_.back().texture != scaled) return false;
+        copy = &scaledCopies_.back();
+    }
+    copy->lastUsed = frameNumber_;
+    SDL_SetTextureColorMod(copy->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(copy->texture, tint.a);
+    SDL_RenderCopy(sdl_, copy->texture, nullptr, &to);
+    return true;
+}
+
+void SdlRenderer::dropOldScaledCopies() {
+    // Unused ones first; then, while they hold too many pixels, the longest unused.
+    const auto drop = [&](auto&& unwanted) {
+        auto end = std::remove_if(scaledCopies_.begin(), scaledCopies_.end(), [&](const ScaledCopy& c) {
+            if (!unwanted(c)) return false;
+            SDL_DestroyTexture(c.texture);
+            scaledPixels_ -= static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h);
+            return true;
+        });
+        scaledCopies_.erase(end, scaledCopies_.end());
+    };
+    drop([&](const ScaledCopy& c) { return frameNumber_ - c.lastUsed > kScaledCopyIdleFrames; });
+    while (scaledPixels_ > kMaxScaledPixels && !scaledCopies_.empty()) {
+        const std::uint64_t oldest =
+            std::min_element(scaledCopies_.begin(), scaledCopies_.end(), [](const ScaledCopy& a, const ScaledCopy& b) {
+                return a.lastUsed < b.lastUsed;
+            })->lastUsed;
+        drop([&](const ScaledCopy& c) { return c.lastUsed == oldest; });
+    }
 }
 
 void SdlRenderer::drawTextureQuad(const Texture& texture, const Rect& source, const Vec2 corners[4],
                                   const Color4B& tint) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::Quad, corners, 4);
+        c.texture = &texture;
+        c.serial = texture.getSerial();
+        c.antiAlias = texture.isAntiAliased();
+        c.rect = source;
+        c.color = tint;
+        return;
+    }
+    drawTextureQuadNow(texture, source, corners, tint);
+}
+
+void SdlRenderer::drawTextureQuadNow(const Texture& texture, const Rect& source, const Vec2 corners[4],
+                                     const Color4B& tint) {
     SDL_Texture* device = deviceTexture(texture);
     if (!device || tint.a == 0) return;
     const float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
     if (tw <= 0 || th <= 0) return;
     // Vertex colours carry the tint; the texture's own modulation stays neutral.
-    SDL_SetTextureColorMod(device, 255, 255, 255);
-    SDL_SetTextureAlphaMod(device, 255);
+    modulate(*texture.impl(), Color4B{255, 255, 255, 255});
     const float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
     const float v0 = source.getMinY() / th, v1 = source.getMaxY() / th;   // v0 = top row
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
@@ -263,6 +543,17 @@ void SdlRenderer::fillGeometry(const Vec2* points, int count, const AffineTransf
 }
 
 void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::SolidRect, nullptr, 0);
+        c.rect = rect;
+        c.transform = transform;
+        c.color = color;
+        return;
+    }
+    drawSolidRectNow(rect, transform, color);
+}
+
+void SdlRenderer::drawSolidRectNow(const Rect& rect, const AffineTransform& transform, const Color4B& color) {
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
     const float scale = std::fabs(transform.a) + std::fabs(transform.b) + std::fabs(transform.c) + std::fabs(transform.d);
     if (nearZero(transform.b, scale) && nearZero(transform.c, scale)) {
@@ -278,6 +569,19 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transfo
 
 void SdlRenderer::drawLine(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
                            const Color4B& color) {
+    if (recording_) {
+        const Vec2 ends[2] = {from, to};
+        DrawCommand& c = record(DrawCommand::Kind::Line, ends, 2);
+        c.width = width;
+        c.transform = transform;
+        c.color = color;
+        return;
+    }
+    drawLineNow(from, to, width, transform, color);
+}
+
+void SdlRenderer::drawLineNow(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                              const Color4B& color) {
     const Vec2 d = to - from;
     const float length = d.length();
     if (length <= 0 || width <= 0) return;
@@ -288,6 +592,12 @@ void SdlRenderer::drawLine(const Vec2& from, const Vec2& to, float width, const 
 
 void SdlRenderer::drawSolidPolygon(const std::vector<Vec2>& points, const AffineTransform& transform,
                                    const Color4B& color) {
+    if (recording_) {
+        DrawCommand& c = record(DrawCommand::Kind::Polygon, points.data(), points.size());
+        c.transform = transform;
+        c.color = color;
+        return;
+    }
     fillGeometry(points.data(), static_cast<int>(points.size()), transform, color);
 }
 
@@ -319,6 +629,7 @@ Texture* SdlRenderer::sceneTarget(int slot) {
 }
 
 void SdlRenderer::beginTarget(Texture* target) {
+    drawRecordedNow();
     SDL_Texture* device = target ? target->impl()->device : nullptr;
     targetStack_.push_back(TargetLevel{device, clips_.size(), target ? target->impl()->density : 1.0f});
     setTarget(device);

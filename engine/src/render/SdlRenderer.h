@@ -17,6 +17,12 @@ class Texture;
 // (window or off-screen surface) at its own resolution, scaled uniformly to fit and centred
 // (Letterbox), with the bars around it in one calm colour. Nothing a scene draws reaches a bar.
 //
+// Between beginFrame and endFrame the draw calls are first written down as a list; endFrame
+// compares the list with the previous drawn frame's and, when they differ (or the frame was
+// fitted anew into a resized output), draws it and shows the result (unchanged frames cost a
+// visit of the scene and a comparison). Drawing into an
+// off-screen picture (scene transitions) draws the frame at once instead.
+//
 // Pictures are drawn with SDL_RenderCopy when the transform keeps them axis-aligned, with
 // SDL_RenderCopyEx when it only rotates and scales them, and as two textured triangles
 // (SDL_RenderGeometry) for anything else (skew, mirror). Main thread only.
@@ -42,6 +48,10 @@ public:
     void pushClip(const Rect& rect) override;
     void popClip() override;
     Size getSize() const override { return size_; }
+    void setSkipUnchangedFrames(bool skip) override { skipUnchanged_ = skip; }
+    bool isSkippingUnchangedFrames() const override { return skipUnchanged_; }
+    void invalidate() override { invalid_ = true; }
+    std::uint64_t framesDrawn() const override { return framesDrawn_; }
 
     SDL_Renderer* sdl() const { return sdl_; }
     // Where the frame sat in the output at the last beginFrame.
@@ -62,10 +72,60 @@ public:
     // Writes the output (the frame and its bars) as a PNG.
     bool writePng(const std::string& path);
 
+    // Scaled copies of smooth-filtered pictures kept for drawing them at another size (software
+    // renderer only).
+    std::size_t keptScaledCopies() const { return scaledCopies_.size(); }
+
     // The device texture of a picture on this renderer, made on first use; nullptr on failure.
     SDL_Texture* deviceTexture(const Texture& texture);
 
 private:
+    // One draw call as the scene made it. `texture` is valid only during the frame it was written
+    // in; comparisons use the texture's serial number.
+    struct DrawCommand {
+        enum class Kind : std::uint8_t { Texture, Quad, SolidRect, Line, Polygon, PushClip, PopClip };
+        Kind kind = Kind::Texture;
+        bool antiAlias = false;
+        const Texture* texture = nullptr;
+        std::uint64_t serial = 0;
+        Rect rect;                  // texture source, solid rectangle or clip
+        Size size;                  // texture content size
+        AffineTransform transform;
+        Color4B color;
+        float width = 0;            // line width
+        std::uint32_t first = 0, count = 0;   // points_ of a quad, line or polygon
+    };
+    struct DrawList {
+        std::vector<DrawCommand> commands;
+        std::vector<Vec2> points;
+        void clear() {
+            commands.clear();
+            points.clear();
+        }
+        bool operator==(const DrawList& other) const;
+    };
+
+    bool recordTexture(const Texture& texture, const Rect& source, const Size& size, const AffineTransform& transform,
+                       const Color4B& tint);
+    DrawCommand& record(DrawCommand::Kind kind, const Vec2* points, std::size_t count);
+    // Ends writing down the frame: what was written is drawn now and drawing goes straight on.
+    void drawRecordedNow();
+    void startDrawing();
+    void replay(const DrawList& list);
+    void drawTextureNow(const Texture& texture, const Rect& source, const Size& size, const AffineTransform& transform,
+                        const Color4B& tint);
+    void drawTextureQuadNow(const Texture& texture, const Rect& source, const Vec2 corners[4], const Color4B& tint);
+    void drawSolidRectNow(const Rect& rect, const AffineTransform& transform, const Color4B& color);
+    void drawLineNow(const Vec2& from, const Vec2& to, float width, const AffineTransform& transform,
+                     const Color4B& color);
+    void pushClipNow(const Rect& rect);
+    void popClipNow();
+    // Software renderer only: a smooth-filtered picture drawn at another size is drawn from a
+    // kept copy scaled to that size, exactly as SDL would scale it on the spot (which costs a
+    // temporary picture, and the scaling, on every copy). False when the copy is not possible
+    // and SDL must scale.
+    bool drawScaledCopy(const Texture& texture, const SDL_Rect& source, const SDL_Rect& target, const Color4B& tint);
+    void dropOldScaledCopies();
     void setTarget(SDL_Texture* target);
     // Clips pushed while drawing into the current target (each target has its own).
     std::size_t clipBase() const { return targetStack_.empty() ? 0 : targetStack_.back().clipBase; }
@@ -83,6 +143,7 @@ private:
     bool present_ = false;
     Color3B barColor_;
     Letterbox view_;                          // the frame in the output
+    Letterbox drawnView_;                     // ... when the output was last drawn
     float scale_ = 1;                         // current target: pixels per design unit
     Vec2 offset_;                             // current target: pixel position of the frame's top-left
     Size pixels_;                             // current target: its size in pixels
@@ -96,6 +157,27 @@ private:
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> vertices_;        // scratch, reused so drawing does not allocate
     std::vector<int> indices_;
+
+    // Kept scaled copies, by picture, source rectangle and size; dropped when unused for a while
+    // or when they hold too many pixels.
+    struct ScaledCopy {
+        std::uint64_t serial;
+        SDL_Rect source;
+        int w, h;
+        SDL_Texture* texture;
+        std::uint64_t lastUsed;   // frame number
+    };
+    bool softwareScaling_ = false;   // the renderer is SDL's software one
+    std::vector<ScaledCopy> scaledCopies_;
+    std::size_t scaledPixels_ = 0;
+    std::uint64_t frameNumber_ = 0;
+
+    bool skipUnchanged_ = true;
+    bool recording_ = false;     // between beginFrame and endFrame, nothing drawn yet
+    bool invalid_ = true;        // the next frame is drawn whatever it holds
+    bool havePrevious_ = false;  // previous_ holds the last drawn frame's whole list
+    DrawList current_, previous_;
+    std::uint64_t framesDrawn_ = 0;
 };
 
 } // namespace engine

@@ -3,8 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,12 +19,32 @@
 #include "engine/services/Log.h"
 #include "render/TextureImpl.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 namespace {
 
-// Decodes a picture file into a surface ready for texture creation. Any thread.
-SDL_Surface* decodePicture(const std::string& path) { return toTextureFormat(IMG_Load(path.c_str())); }
+// The size a PNG file's header gives, without decoding it; false for other files.
+bool pngSize(const std::string& path, int& width, int& height) {
+    unsigned char head[24];
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!read || std::memcmp(head, signature, sizeof signature) != 0) return false;
+    const auto big = [&](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) | head[at + 3];
+    };
+    const std::uint32_t w = big(16), h = big(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 void initImageOnce() {
     static const bool done = [] {
@@ -36,10 +61,17 @@ public:
         std::string name;
         std::string path;   // "" when the name did not resolve: fails at once
         std::uint64_t generation;
+        std::shared_ptr<PendingPixels> pending;   // set: decodes a pending texture's pixels instead
     };
     using Done = void (*)(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
 
     explicit LoaderPool(Done done) : done_(done) {
+#ifdef __GLIBC__
+        // Threads started from here on allocate from the main heap, like the main thread: pictures
+        // decoded here are freed there, and only the main heap gives its free top back to the
+        // system (removeUnusedTextures trims it); a heap per loader thread would keep megabytes.
+        mallopt(M_ARENA_MAX, 1);
+#endif
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned count = std::clamp(cores, 2u, 4u);
         for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
@@ -87,7 +119,16 @@ private:
                 jobs_.pop_front();
                 ++busy_;
             }
-            SDL_Surface* surface = job.path.empty() ? nullptr : decodePicture(job.path);
+            if (job.pending) {
+                job.pending->decode();
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    --busy_;
+                }
+                idle_.notify_all();
+                continue;
+            }
+            SDL_Surface* surface = job.path.empty() ? nullptr : decodePictureFile(job.path);
             if (!surface && !job.path.empty()) log("TextureCache", "cannot decode %s: %s", job.path.c_str(), IMG_GetError());
             MainThread::post([done = done_, name = std::move(job.name), surface, gen = job.generation] {
                 done(name, surface, gen);
@@ -133,10 +174,14 @@ AsyncState& async() {
 
 class TextureLoader {
 public:
-    static Texture* adopt(TextureCache& cache, const std::string& name, SDL_Surface* surface) {
+    static Texture* adopt(TextureCache& cache, const std::string& name, SDL_Surface* surface, bool preloaded) {
         Texture* texture = newTextureFromSurface(surface, name);
-        cache.textures_[name] = texture;   // the cache owns the first reference
+        cache.textures_[name] = TextureCache::Entry{texture, preloaded};   // the cache owns the first reference
         return texture;
+    }
+    static void markPreloaded(TextureCache& cache, const std::string& name) {
+        auto it = cache.textures_.find(name);
+        if (it != cache.textures_.end()) it->second.preloaded = true;
     }
     static void finish(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
 };
@@ -154,14 +199,26 @@ void TextureLoader::finish(const std::string& name, SDL_Surface* surface, std::u
     Texture* texture = cache->getTextureForKey(name);   // loaded synchronously meanwhile?
     if (texture) {
         if (surface) SDL_FreeSurface(surface);
+        markPreloaded(*cache, name);
     } else if (surface) {
-        texture = adopt(*cache, name, surface);
+        texture = adopt(*cache, name, surface, true);
     } else {
         logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
     }
     for (auto& callback : callbacks)
         if (callback) callback(texture);
 }
+
+namespace {
+
+LoaderPool& loaderPool() {
+    AsyncState& state = async();
+    initImageOnce();
+    if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
+    return *state.pool;
+}
+
+} // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
@@ -172,21 +229,39 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (Texture* cached = getTextureForKey(name)) return cached;
     initImageOnce();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-    SDL_Surface* surface = path.empty() ? nullptr : decodePicture(path);
+    SDL_Surface* surface = path.empty() ? nullptr : decodePictureFile(path);
     if (!surface) {
         logOnce("texture:" + name, "TextureCache", "cannot load picture %s", name.c_str());
         return nullptr;
     }
-    return TextureLoader::adopt(*this, name, surface);
+    return TextureLoader::adopt(*this, name, surface, false);
+}
+
+void TextureCache::addImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (getTextureForKey(name)) continue;
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        int width = 0, height = 0;
+        if (path.empty() || !pngSize(path, width, height)) continue;   // addImage loads it (or reports it)
+        auto pending = std::make_shared<PendingPixels>(path);
+        textures_[name] = Entry{newTextureFromPendingPixels(pending, width, height, name), false};
+        loaderPool().submit({name, path, 0, std::move(pending)});
+    }
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
+}
+
+bool TextureCache::isPreloaded(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it != textures_.end() && it->second.preloaded;
 }
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> callback) {
     if (Texture* cached = getTextureForKey(name)) {
+        TextureLoader::markPreloaded(*this, name);
         if (callback) callback(cached);
         return;
     }
@@ -197,10 +272,8 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
     }
     state.waiting.emplace_back(name, std::vector<std::function<void(Texture*)>>{});
     state.waiting.back().second.push_back(std::move(callback));
-    initImageOnce();
-    if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
     // Resolved here: FileUtils belongs to the main thread.
-    state.pool->submit({name, FileUtils::getInstance()->fullPathForFilename(name), state.generation});
+    loaderPool().submit({name, FileUtils::getInstance()->fullPathForFilename(name), state.generation, nullptr});
 }
 
 void TextureCache::waitForAsyncDecodes() {
@@ -210,9 +283,28 @@ void TextureCache::waitForAsyncDecodes() {
 void TextureCache::removeTextureForKey(const std::string& name) {
     auto it = textures_.find(name);
     if (it == textures_.end()) return;
-    Texture* texture = it->second;
+    Texture* texture = it->second.texture;
     textures_.erase(it);
     texture->release();
+}
+
+std::size_t TextureCache::removeUnusedTextures() {
+    std::vector<Texture*> unused;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.preloaded && it->second.texture->getReferenceCount() == 1) {
+            unused.push_back(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Texture* texture : unused) texture->release();
+#ifdef __GLIBC__
+    // Decoded pictures are large blocks: hand the freed pages back to the system, or the
+    // process keeps them however little it uses.
+    if (!unused.empty()) malloc_trim(0);
+#endif
+    return unused.size();
 }
 
 void TextureCache::removeAllTextures() {
@@ -222,7 +314,7 @@ void TextureCache::removeAllTextures() {
     ++state.generation;
     auto textures = std::move(textures_);
     textures_.clear();
-    for (auto& entry : textures) entry.second->release();
+    for (auto& entry : textures) entry.second.texture->release();
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/automation/HeadlessDriver.h"
+#include "engine/core/MainThread.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/StringTable.h"
 #include "shell/LoadingSence.h"
@@ -39,7 +40,10 @@ private:
 
 // What the loading scene would have put into the cache, for tests that start a scene directly.
 inline void preloadShellPictures() {
-    for (const auto& name : LoadingSence::preloadedPictures()) engine::TextureCache::getInstance()->addImage(name);
+    auto* cache = engine::TextureCache::getInstance();
+    for (const auto& name : LoadingSence::preloadedPictures()) cache->addImageAsync(name, nullptr);
+    cache->waitForAsyncDecodes();
+    engine::MainThread::runPending();
     engine::StringTable::getInstance()->loadFile("strings.plist");
 }
 

@@ -1,9 +1,14 @@
 #include "Generator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace assetgen {
 
@@ -12,23 +17,55 @@ namespace fs = std::filesystem;
 Generator::Generator(std::string contentDir, std::string outDir)
     : contentDir_(std::move(contentDir)), outDir_(std::move(outDir)) {}
 
-void Generator::run() {
-    if (!ts_.open()) throw std::runtime_error("the Debian fonts are missing (see scripts/install-deps.sh)");
+void Generator::run(unsigned threads) {
+    // The parts write files of their own and read only what they wrote, so they run side by side,
+    // each on a worker with its own fonts; what they say is put together in this order.
+    static constexpr void (Generator::*parts[])() = {
+        &Generator::shell,   &Generator::shellButtons, &Generator::shellDialogs, &Generator::shellChooser,
+        &Generator::resultPanels, &Generator::game662, &Generator::game515,      &Generator::game583,
+        &Generator::game619, &Generator::game661,      &Generator::game303,      &Generator::game410,
+        &Generator::strings, &Generator::books,        &Generator::fonts,        &Generator::samples,
+        &Generator::icons};
+    constexpr std::size_t count = std::size(parts);
     fs::create_directories(outDir_);
-    shell();
-    resultPanels();
-    game662();
-    game515();
-    game583();
-    game619();
-    game661();
-    game303();
-    game410();
-    strings();
-    books();
-    fonts();
-    samples();
-    icons();
+    std::vector<std::vector<Voice>> voices(count);
+    std::vector<int> pictures(count, 0);
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        try {
+            Generator worker(contentDir_, outDir_);
+            if (!worker.ts_.open()) throw std::runtime_error("the Debian fonts are missing (see scripts/install-deps.sh)");
+            for (std::size_t i; (i = next++) < count;) {
+                worker.voices_.clear();
+                worker.pictures_ = 0;
+                (worker.*parts[i])();
+                voices[i] = std::move(worker.voices_);
+                pictures[i] = worker.pictures_;
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            next = count;   // the others stop after their part
+        }
+    };
+    threads = std::clamp(threads, 1u, static_cast<unsigned>(count));
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+    if (failure) std::rethrow_exception(failure);
+
+    voices_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const Voice& v : voices[i]) {
+            for (const Voice& earlier : voices_)
+                if (earlier.file == v.file) throw std::runtime_error(v.file + " is spoken twice");
+            voices_.push_back(v);
+        }
+        pictures_ += pictures[i];
+    }
 }
 
 Table Generator::table(const std::string& name, std::vector<std::string> columns) const {
@@ -61,7 +98,7 @@ void Generator::say(const std::string& file, const std::string& language, const 
     if (language != "zh" && language != "en") throw std::runtime_error(file + ": the language is zh or en");
     if (hanziCount(text) != 0) throw std::runtime_error(file + ": Chinese is spoken from its pinyin, not from characters");
     for (const Voice& v : voices_)
-        if (v.file == file) throw std::runtime_error(file + " is spoken twice");
+        if (v.file == file) throw std::runtime_error(file + " is spoken twice");   // within a part; run() checks across
     voices_.push_back({file, language, text});
 }
 

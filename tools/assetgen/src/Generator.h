@@ -18,8 +18,9 @@ class Generator {
 public:
     Generator(std::string contentDir, std::string outDir);
 
-    // Everything. Throws std::runtime_error on the first failure.
-    void run();
+    // Everything, on up to `threads` threads; the files are the same whatever the number.
+    // Throws std::runtime_error on a failure (the first one seen).
+    void run(unsigned threads);
     // Writes the voices and prompts to be spoken, one per line: file TAB language TAB text.
     void writeVoiceList(const std::string& path) const;
     int pictureCount() const { return pictures_; }

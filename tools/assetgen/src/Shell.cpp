@@ -228,9 +228,6 @@ void Generator::shell() {
         fill(top, rect(0, 56, 800, 60), hex(0xFFFFFF, 0.7f));
         png("game_top.png", top);
     }
-    shellButtons();
-    shellDialogs();
-    shellChooser();
 }
 
 } // namespace assetgen

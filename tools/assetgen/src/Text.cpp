@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -41,7 +42,13 @@ std::string fontPath(Face face) {
     return {};
 }
 
+namespace {
+// FreeType's library, which every font shares, takes one opening or closing at a time.
+std::mutex fontFiles;
+} // namespace
+
 Typesetter::~Typesetter() {
+    std::lock_guard<std::mutex> lock(fontFiles);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -61,7 +68,11 @@ TTF_Font* Typesetter::font(Face face, int size, bool bold) {
     if (it != fonts_.end()) return it->second;
     std::string path = fontPath(face);
     if (face == Face::Fallback && bold) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), size, 0);
+    TTF_Font* f = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(fontFiles);
+        f = TTF_OpenFontIndex(path.c_str(), size, 0);
+    }
     if (!f) return nullptr;
     if (bold && face != Face::Fallback) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     fonts_[key] = f;
@@ -138,7 +149,10 @@ Image Typesetter::run(Face face, int size, const std::string& utf8, Rgba color, 
     if (color.a < 1) glyphs = glyphs.tinted(color);
     if (outline <= 0) return glyphs;
 
-    TTF_SetFontOutline(f, outline);
+    {
+        std::lock_guard<std::mutex> lock(fontFiles);   // may make the font's stroker
+        TTF_SetFontOutline(f, outline);
+    }
     SDL_Surface* o = TTF_RenderUTF8_Blended(f, utf8.c_str(), toSdl(outlineColor));
     TTF_SetFontOutline(f, 0);
     if (!o) throw std::runtime_error(std::string("cannot render text outline: ") + TTF_GetError());

@@ -5,11 +5,14 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "ContactSheet.h"
 #include "Generator.h"
@@ -18,7 +21,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: fp_assetgen CONTENT_DIR ASSETS_DIR VOICE_LIST\n"
+                 "usage: fp_assetgen [-jTHREADS] CONTENT_DIR ASSETS_DIR VOICE_LIST   (default: one thread per core)\n"
                  "       fp_assetgen contact-sheet ASSETS_DIR OUT_DIR\n");
     return 2;
 }
@@ -30,6 +33,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fp_assetgen: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    if (argc == 5 && std::strncmp(argv[1], "-j", 2) == 0) {
+        const int n = std::atoi(argv[1] + 2);
+        if (n < 1) return usage();
+        threads = static_cast<unsigned>(n);
+        --argc;
+        ++argv;
+    }
     int rc = 0;
     try {
         if (argc == 4 && std::strcmp(argv[1], "contact-sheet") == 0) {
@@ -38,7 +49,7 @@ int main(int argc, char** argv) {
         } else if (argc == 4) {
             auto start = std::chrono::steady_clock::now();
             assetgen::Generator g(argv[1], argv[2]);
-            g.run();
+            g.run(threads);
             g.writeVoiceList(argv[3]);
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf("fp_assetgen: %d pictures and the data files in %.1f s\n", g.pictureCount(), s);

@@ -16,7 +16,8 @@ class Scheduler;
 class View;
 
 // Runs the scenes. One frame (mainLoop): queued main-thread work → pending scene change →
-// timers → actions → draw → autorelease pool. Input is dispatched by the backend before the
+// timers → actions → draw → autorelease pool → after a completed scene change, the pictures
+// no scene uses any more leave the texture cache. Input is dispatched by the backend before the
 // frame that follows it.
 class Director {
 public:
@@ -94,6 +95,7 @@ private:
     bool ended_ = false;
     std::uint64_t frames_ = 0;
     bool inFrame_ = false;
+    bool sceneLeft_ = false;   // a scene was left during this frame
 };
 
 } // namespace engine

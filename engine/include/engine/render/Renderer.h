@@ -35,6 +35,18 @@ public:
     virtual void popClip() = 0;
     // The design frame's size.
     virtual Size getSize() const = 0;
+
+    // Unchanged frames. While on (the default), a frame whose draw calls between beginFrame and
+    // endFrame are exactly the previous drawn frame's (same textures, rectangles, transforms,
+    // colours, clips, in the same order) is neither drawn nor shown again: what is on screen is
+    // already that picture. Off: every frame is drawn and shown.
+    virtual void setSkipUnchangedFrames(bool /*skip*/) {}
+    virtual bool isSkippingUnchangedFrames() const { return false; }
+    // The next frame is drawn and shown whatever it contains (the window was uncovered or
+    // resized, a transition runs).
+    virtual void invalidate() {}
+    // Frames drawn and shown so far; skipped frames do not count.
+    virtual std::uint64_t framesDrawn() const { return 0; }
 };
 
 } // namespace engine

@@ -30,6 +30,9 @@ public:
     bool isAntiAliased() const { return antiAlias_; }
     // The cache key or file path it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
+    // A number no other texture of this process ever has (addresses are reused, this is not);
+    // a new one whenever the pixels are replaced.
+    std::uint64_t getSerial() const { return serial_; }
 
     struct Impl;   // render-module storage (surface and device texture)
     Impl* impl() const { return impl_.get(); }
@@ -40,6 +43,7 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     int width_ = 0, height_ = 0;
+    std::uint64_t serial_ = 0;
     bool antiAlias_ = true;
     std::string path_;
 };

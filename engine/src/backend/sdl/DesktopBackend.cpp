@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -27,6 +28,23 @@ namespace {
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// Events after which the window's picture must be drawn again even if the scene did not change.
+bool uncoversOrResizes(const SDL_Event& event) {
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (event.type != SDL_WINDOWEVENT) return false;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // SDL's video drivers that open no window anyone can see.
@@ -83,6 +101,9 @@ public:
             log("desktop", "cannot draw into the window: %s", SDL_GetError());
             return false;
         }
+        // In step with the display where the renderer offers it (a renderer that does not simply
+        // says no); the frame loop keeps its own beat.
+        SDL_RenderSetVSync(sdl, 1);
         renderer_ = std::make_unique<SdlRenderer>(sdl, designSize(), true, options_.barColor);
         Director::getInstance()->setRenderer(renderer_.get());
         SDL_StopTextInput();   // on until an edit box asks for it
@@ -118,28 +139,32 @@ public:
     int runLoop(Application& app) override {
         Director* director = Director::getInstance();
         double last = monotonicSeconds();
+        double due = last;   // when the next frame is
         SDL_Event event;
         while (!director->hasEnded()) {
             if (!director->isAnimating()) {
                 // Stopped (in the background): sleep until something happens.
                 if (SDL_WaitEventTimeout(&event, 100)) handle(event, app);
                 while (SDL_PollEvent(&event)) handle(event, app);
-                last = monotonicSeconds();
+                last = due = monotonicSeconds();
                 continue;
             }
             while (SDL_PollEvent(&event)) handle(event, app);
             if (director->hasEnded()) break;
             const double interval = director->getAnimationInterval();
             const double now = monotonicSeconds();
-            const double elapsed = now - last;
-            if (elapsed >= interval) {
+            if (now >= due) {
+                // Frames keep a steady beat; after a stall the beat starts again from now.
+                due = now - due >= interval ? now + interval : due + interval;
+                const double elapsed = now - last;
                 last = now;
                 // A long stall (a dragged window) is not replayed as one huge step.
                 director->mainLoop(std::min(elapsed, 0.25));
-            } else {
-                const auto wait = static_cast<Uint32>((interval - elapsed) * 1000.0);
-                if (wait > 0) SDL_Delay(wait);
+                continue;
             }
+            // Asleep until the next frame or the next input, whichever comes first.
+            const int wait = static_cast<int>(std::ceil((due - now) * 1000.0));
+            if (SDL_WaitEventTimeout(&event, std::max(1, wait))) handle(event, app);
         }
         return 0;
     }
@@ -183,6 +208,7 @@ private:
     }
 
     void handle(const SDL_Event& event, Application& app) {
+        if (uncoversOrResizes(event) && renderer_) renderer_->invalidate();
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         actions_.clear();
