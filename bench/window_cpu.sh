@@ -5,14 +5,14 @@
 #
 #   bench/window_cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build, 10)
 #
-# Needs the packages xvfb and xdotool (scripts/install-deps.sh --bench).
+# Needs the packages xvfb and xdotool (scripts/install-deps.sh).
 set -euo pipefail
 build=${1:-build}
 seconds=${2:-10}
 program="$build/main/fruitplay"
 [ -x "$program" ] || { echo "window_cpu: no $program (build first)" >&2; exit 2; }
 for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "window_cpu: $tool is missing (scripts/install-deps.sh --bench)" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "window_cpu: $tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
 done
 
 display=":$((90 + RANDOM % 500))"

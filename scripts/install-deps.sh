@@ -4,8 +4,7 @@
 # the virtual X display and mouse tool the window tests drive a real window with) and make its
 # Debian package (dpkg-dev and file, for cpack's dependency list).
 # Packages already present are left alone; apt-get runs only when something is missing.
-# With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON;
-# with --bench the virtual X display and mouse tool bench/window_cpu.sh drives a window with.
+# With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON.
 set -euo pipefail
 
 packages=(
@@ -22,8 +21,7 @@ packages=(
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    --bench) packages+=(xvfb xdotool) ;;
-    *) echo "install-deps: unknown option $arg (only --fuzz, --bench)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown option $arg (only --fuzz)" >&2; exit 2 ;;
   esac
 done
 
