@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "render/TextureImpl.h"
 
 using namespace engine;
 using namespace fp_test;
@@ -284,4 +285,42 @@ TEST(TextureCacheScenes, ALeftScenesPicturesGoPreloadsAndPicturesInUseStay) {
 
     animation->release();
     held->release();
+}
+
+// A preload stays when no scene shows it, but its device copy (a second copy of every pixel with
+// the software renderer) goes with the scene change and is made again when it is drawn again.
+TEST(TextureCacheScenes, APreloadNoSceneShowsGivesUpItsDeviceCopyUntilDrawnAgain) {
+    TempDir dir;
+    for (const char* name : {"shared.png", "other.png"}) writePicture((dir.path() / name).string(), 16, 16, 0xFF336699);
+    HeadlessDriver::Options options;
+    options.assetsDir = dir.path().string();
+    HeadlessDriver driver(options);
+    ASSERT_TRUE(driver.ok());
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImageAsync("shared.png", nullptr);
+    cache->waitForAsyncDecodes();
+    MainThread::runPending();
+    Texture* shared = cache->getTextureForKey("shared.png");
+    ASSERT_NE(shared, nullptr);
+
+    driver.runScene(sceneShowing({"shared.png"}));
+    driver.frames(2);
+    EXPECT_NE(shared->impl()->device, nullptr);
+    const std::string before = (dir.path() / "before.png").string();
+    ASSERT_TRUE(driver.screenshot(before));
+
+    driver.runScene(sceneShowing({"other.png"}));
+    driver.frames(2);
+    ASSERT_EQ(cache->getTextureForKey("shared.png"), shared);
+    EXPECT_EQ(shared->impl()->device, nullptr);
+    EXPECT_NE(shared->impl()->pixels(), nullptr);
+    EXPECT_NE(cache->getTextureForKey("other.png")->impl()->device, nullptr);   // in use: kept
+
+    driver.runScene(sceneShowing({"shared.png"}));
+    driver.frames(2);
+    EXPECT_NE(shared->impl()->device, nullptr);
+    const std::string after = (dir.path() / "after.png").string();
+    ASSERT_TRUE(driver.screenshot(after));
+    std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
 }

@@ -30,12 +30,14 @@ SDL_Color sdlColor(const Color4B& c) { return {c.r, c.g, c.b, c.a}; }
 // std::lround, inline (the library call showed in the cost of every picture drawn): halves away
 // from zero. In double, v ± 0.5 is exact for every float, so the result is lround's.
 inline int roundToInt(float v) {
-    const double d = std::min(std::max(static_cast<double>(v), -1e9), 1e9);
+    double d = v;
+    if (d > 1e9) d = 1e9;
+    else if (d < -1e9) d = -1e9;
     return static_cast<int>(d + std::copysign(0.5, d));
 }
 
 // The colour and alpha modulation of a picture's device texture, set only where it changes.
-void modulate(Texture::Impl& impl, const Color4B& tint) {
+inline void modulate(Texture::Impl& impl, const Color4B& tint) {
     SDL_Color& m = impl.modulation;
     if (m.r != tint.r || m.g != tint.g || m.b != tint.b) {
         SDL_SetTextureColorMod(impl.device, tint.r, tint.g, tint.b);
@@ -348,7 +350,8 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
         const float bottom = offset_.y + scale_ * (size_.height - transform.ty);
         const float top = bottom - scale_ * transform.d * size.height;
         if (right < 0 || left > pixels_.width || bottom < 0 || top > pixels_.height) return;
-        SDL_Texture* device = deviceTexture(texture);
+        Texture::Impl* impl = texture.impl();
+        SDL_Texture* device = impl && impl->device && impl->owner == sdl_ ? impl->device : deviceTexture(texture);
         if (!device) return;
         modulate(*texture.impl(), tint);
         const SDL_Rect src = edgesToRect(source.getMinX() * density, source.getMinY() * density,

@@ -290,11 +290,22 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 
 std::size_t TextureCache::removeUnusedTextures() {
     std::vector<Texture*> unused;
+    bool devicesFreed = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!it->second.preloaded && it->second.texture->getReferenceCount() == 1) {
-            unused.push_back(it->second.texture);
+        Texture* texture = it->second.texture;
+        if (texture->getReferenceCount() != 1) {
+            ++it;
+        } else if (!it->second.preloaded) {
+            unused.push_back(texture);
             it = textures_.erase(it);
         } else {
+            // A preload no scene shows keeps its pixels but not its device copy (with the
+            // software renderer a second copy of every pixel); the next draw makes it again.
+            Texture::Impl* impl = texture->impl();
+            if (impl && impl->device && impl->pixels()) {
+                impl->releaseDevice();
+                devicesFreed = true;
+            }
             ++it;
         }
     }
@@ -302,7 +313,7 @@ std::size_t TextureCache::removeUnusedTextures() {
 #ifdef __GLIBC__
     // Decoded pictures are large blocks: hand the freed pages back to the system, or the
     // process keeps them however little it uses.
-    if (!unused.empty()) malloc_trim(0);
+    if (!unused.empty() || devicesFreed) malloc_trim(0);
 #endif
     return unused.size();
 }

@@ -443,11 +443,19 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, std
                  const Color3B& parentColor) {
     if (!visible_) return;
     const AffineTransform world = parentTransform * getNodeToParentTransform();
-    const auto opacity = static_cast<std::uint8_t>((opacity_ * parentOpacity + 127) / 255);
-    const Color3B color{static_cast<std::uint8_t>((color_.r * parentColor.r + 127) / 255),
-                        static_cast<std::uint8_t>((color_.g * parentColor.g + 127) / 255),
-                        static_cast<std::uint8_t>((color_.b * parentColor.b + 127) / 255)};
-    sortAllChildren();
+    constexpr Color3B kWhite{255, 255, 255};
+    // Multiplied down the tree; a full 255 on either side leaves the other as it is, as the
+    // product would.
+    const auto opacity = opacity_ == 255 ? parentOpacity
+                         : parentOpacity == 255 ? opacity_
+                                                : static_cast<std::uint8_t>((opacity_ * parentOpacity + 127) / 255);
+    const Color3B color = color_ == kWhite ? parentColor
+                          : parentColor == kWhite
+                              ? color_
+                              : Color3B{static_cast<std::uint8_t>((color_.r * parentColor.r + 127) / 255),
+                                        static_cast<std::uint8_t>((color_.g * parentColor.g + 127) / 255),
+                                        static_cast<std::uint8_t>((color_.b * parentColor.b + 127) / 255)};
+    if (childrenDirty_) sortAllChildren();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         children_[i]->visit(renderer, world, opacity, color);

@@ -39,8 +39,9 @@ public:
     // each frame, so a load takes the same virtual time on any machine.
     void waitForAsyncDecodes();
     void removeTextureForKey(const std::string& name);
-    // Lets go of every picture held by nothing but the cache, preloads excepted. The Director
-    // calls it at the end of a frame in which a scene change completed. Returns how many went.
+    // Lets go of every picture held by nothing but the cache, preloads excepted; such preloads
+    // keep their pixels but give up their device textures until drawn again. The Director calls
+    // it at the end of a frame in which a scene change completed. Returns how many pictures went.
     std::size_t removeUnusedTextures();
     bool isPreloaded(const std::string& name) const;
     // Also forgets the asynchronous requests still loading: their callbacks are not called

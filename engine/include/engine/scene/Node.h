@@ -183,28 +183,30 @@ private:
     // Stops this node's own actions, timers and listeners (not its children's).
     void stopOwnActivity();
 
-    Node* parent_ = nullptr;
+    // What drawing reads of every node comes first, in as few cache lines as it fits.
     std::vector<Node*> children_;
-    bool childrenDirty_ = false;
     int localZOrder_ = 0;
+    bool childrenDirty_ = false;
+    bool visible_ = true;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform transform_;   // cached node-to-parent transform
+    Size contentSize_;
+
+    Node* parent_ = nullptr;
     std::uint64_t orderOfArrival_ = 0;
     int tag_ = INVALID_TAG;
     std::string name_;
 
     Vec2 position_;
     Vec2 anchor_;
-    Size contentSize_;
     bool ignoreAnchor_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     float rotationX_ = 0, rotationY_ = 0;
     float skewX_ = 0, skewY_ = 0;
-    bool visible_ = true;
-    std::uint8_t opacity_ = 255;
-    Color3B color_;
     bool running_ = false;
     bool transitionFinished_ = false;   // onEnterTransitionDidFinish has run since onEnter
-    mutable bool transformDirty_ = true;
-    mutable AffineTransform transform_;   // cached node-to-parent transform
 
     friend class Director;
 };
