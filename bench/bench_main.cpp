@@ -64,6 +64,7 @@
 #include "games/game619/Game619GameSence.h"
 #include "render/SdlRenderer.h"
 #include "shell/LoadingSence.h"
+#include "tests/e2e/Dice.h"
 
 // --- counting heap allocations ----------------------------------------------------------------
 // At malloc itself, so C libraries (SDL, libpng, FreeType) are counted as well as C++ `new`: the
@@ -535,20 +536,6 @@ void BM_SceneEntries(benchmark::State& state) {
 // nothing else lives in it: the app is launched headless, its resident memory read at the menu,
 // then every scene is opened in turn and played at random (taps on what is shown and anywhere,
 // drags, back presses, pauses), and at the end, back at the menu, resident memory is read again.
-
-class Dice {
-public:
-    explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    int upTo(int n) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(state_ % static_cast<std::uint64_t>(n));
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 double residentMiB() {
     std::FILE* status = std::fopen("/proc/self/status", "r");

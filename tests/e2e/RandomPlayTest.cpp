@@ -10,26 +10,11 @@
 
 #include "Json.h"
 #include "Session.h"
+#include "Dice.h"
 
 using namespace e2e;
 
 namespace {
-
-// Small deterministic generator, so a failing seed can be replayed.
-class Dice {
-public:
-    explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    std::uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    int upTo(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }   // 0..n-1
-
-private:
-    std::uint64_t state_;
-};
 
 // The menu's exit button and the second dialog's exit button end the app; a monkey that ends the
 // app early tests nothing more, so it keeps away from them (and from the back key on the menu).

@@ -24,24 +24,11 @@
 #include "shell/MenuSence.h"
 #include "shell/ShellTestSupport.h"
 #include "util/GameUtil.h"
+#include "tests/e2e/Dice.h"
 
 using namespace engine;
 
 namespace {
-
-class Dice {
-public:
-    explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    int upTo(int n) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(state_ % static_cast<std::uint64_t>(n));
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
