@@ -233,6 +233,17 @@ SdlRenderer::DrawCommand& SdlRenderer::record(DrawCommand::Kind kind, const Vec2
     return c;
 }
 
+SdlRenderer::DrawCommand& SdlRenderer::recordPicture(DrawCommand::Kind kind, const Texture& texture, const Rect& source,
+                                                      const Color4B& tint, const Vec2* points, std::size_t count) {
+    DrawCommand& c = record(kind, points, count);
+    c.texture = &texture;
+    c.serial = texture.getSerial();
+    c.antiAlias = texture.isAntiAliased();
+    c.rect = source;
+    c.color = tint;
+    return c;
+}
+
 void SdlRenderer::drawRecordedNow() {
     if (!recording_) return;
     recording_ = false;
@@ -325,14 +336,9 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const Size& size,
                               const AffineTransform& transform, const Color4B& tint) {
     if (recording_) {
-        DrawCommand& c = record(DrawCommand::Kind::Texture, nullptr, 0);
-        c.texture = &texture;
-        c.serial = texture.getSerial();
-        c.antiAlias = texture.isAntiAliased();
-        c.rect = source;
+        DrawCommand& c = recordPicture(DrawCommand::Kind::Texture, texture, source, tint, nullptr, 0);
         c.size = size;
         c.transform = transform;
-        c.color = tint;
         return;
     }
     drawTextureNow(texture, source, size, transform, tint);
@@ -501,12 +507,7 @@ void SdlRenderer::dropOldScaledCopies() {
 void SdlRenderer::drawTextureQuad(const Texture& texture, const Rect& source, const Vec2 corners[4],
                                   const Color4B& tint) {
     if (recording_) {
-        DrawCommand& c = record(DrawCommand::Kind::Quad, corners, 4);
-        c.texture = &texture;
-        c.serial = texture.getSerial();
-        c.antiAlias = texture.isAntiAliased();
-        c.rect = source;
-        c.color = tint;
+        recordPicture(DrawCommand::Kind::Quad, texture, source, tint, corners, 4);
         return;
     }
     drawTextureQuadNow(texture, source, corners, tint);

@@ -105,8 +105,9 @@ private:
         bool operator==(const DrawList& other) const;
     };
 
-    bool recordTexture(const Texture& texture, const Rect& source, const Size& size, const AffineTransform& transform,
-                       const Color4B& tint);
+    // A picture's draw call written down: which picture (and its serial), the part of it, the tint.
+    DrawCommand& recordPicture(DrawCommand::Kind kind, const Texture& texture, const Rect& source, const Color4B& tint,
+                               const Vec2* points, std::size_t count);
     DrawCommand& record(DrawCommand::Kind kind, const Vec2* points, std::size_t count);
     // Ends writing down the frame: what was written is drawn now and drawing goes straight on.
     void drawRecordedNow();
