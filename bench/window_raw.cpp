@@ -11,7 +11,8 @@
 //       assets directory. Nodes without a picture (the scene, layers, labels) are left out.
 //   bench_window_raw LIST [SECONDS]
 //       draws the list every frame until closed (or for SECONDS), with the pictures of
-//       $FRUITPLAY_ASSETS or else the build's generated assets.
+//       $FRUITPLAY_ASSETS or else the build's generated assets; with $WINDOW_RAW_SHOT set, the
+//       first frame is also written there as a PNG.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -256,6 +257,8 @@ int draw(const std::string& assets, const std::string& listPath, double seconds)
     std::fprintf(stderr, "window_raw: %zu copies of %zu pictures a frame on the %s renderer\n", items.size(),
                  textures.size(), info.name ? info.name : "?");
 
+    const char* shot = std::getenv("WINDOW_RAW_SHOT");   // a PNG of the first frame, if set
+    bool shotTaken = false;
     const Uint32 start = SDL_GetTicks();
     Uint32 due = start;
     bool running = true;
@@ -272,6 +275,13 @@ int draw(const std::string& assets, const std::string& listPath, double seconds)
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             for (const Item& item : items) SDL_RenderCopy(renderer, item.texture, nullptr, &item.target);
+            if (shot && !shotTaken) {   // the first frame, for comparing with the app's screenshot
+                SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (pixels && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0)
+                    IMG_SavePNG(pixels, shot);
+                SDL_FreeSurface(pixels);
+                shotTaken = true;
+            }
             SDL_RenderPresent(renderer);
             continue;
         }
