@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Share of one core the program costs in a window, per screen: fruitplay runs on a virtual X
 # display (Xvfb) with SDL's software renderer, is taken to each screen by mouse clicks
-# (xdotool) and left alone while its CPU time is sampled from /proc.
+# (xdotool) and left alone while its CPU time is sampled from /proc. Then, on the same display for
+# the same seconds, bench_window_raw — plain SDL drawing the pictures the menu shows, where it
+# shows them, at 40 frames a second — and the ratio menu / raw.
 #
 #   bench/window_cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build, 10)
 #
@@ -10,7 +12,10 @@ set -euo pipefail
 build=${1:-build}
 seconds=${2:-10}
 program="$build/main/fruitplay"
-[ -x "$program" ] || { echo "window_cpu: no $program (build first)" >&2; exit 2; }
+raw="$build/bench/bench_window_raw"
+for p in "$program" "$raw"; do
+  [ -x "$p" ] || { echo "window_cpu: no $p (build first)" >&2; exit 2; }
+done
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "window_cpu: $tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
 done
@@ -35,6 +40,15 @@ mkdir -p "$data"
 set appUseTime_new 1
 set itemId_game583 15
 EOF
+# The menu's pictures and their places, from its tree once its entry has settled (a data
+# directory of its own, so this run does not change what the window run shows).
+mkdir -p "$data/tree"
+"$program" --headless --control --data "$data/tree" 2>/dev/null <<'EOF' | "$raw" --list >"$data/menu.list"
+set appUseTime_new 1
+wait 6
+tree
+quit
+EOF
 
 "$program" --data "$data" >/dev/null 2>&1 &
 app=$!
@@ -43,19 +57,21 @@ window=$(xdotool search --sync --name fruitplay | head -1)
 click() { xdotool mousemove --window "$window" "$1" $((480 - $2)) click 1; sleep "${3:-2}"; }
 ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 hz=$(getconf CLK_TCK)
+share=""   # the last sample's share of a core, in %
 sample() {
   [ -n "${WINDOW_CPU_SHOTS:-}" ] && import -window "$window" "$WINDOW_CPU_SHOTS/$(echo "$1" | tr -c "a-z0-9\n" _).png"
   local before after
   before=$(ticks)
   sleep "$seconds"
   after=$(ticks)
-  awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v name="$1" \
-      'BEGIN { printf "  %-34s %5.1f %% of a core\n", name, 100 * d / hz / s }'
+  share=$(awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }')
+  awk -v p="$share" -v name="$1" 'BEGIN { printf "  %-34s %5.1f %% of a core\n", name, p }'
 }
 
 sleep 4                                    # loading, then the menu
 echo "fruitplay in an 800 x 480 window, software renderer, ${seconds} s per screen:"
 sample "menu (animated)"
+menu=$share
 click 400 105                              # start: the game chooser
 sample "game chooser (still)"
 click 490 200 3                            # the fruit cards, paused
@@ -64,3 +80,16 @@ click 744 422 3                            # back to the chooser
 click 690 200 3                            # the memory-card levels, level 15 centred
 click 717 190 3                            # level 15, waiting for a tap
 sample "memory cards, level 15 (waiting)"
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+
+# The minimal SDL program drawing the menu's pictures, alone on the same display.
+"$raw" "$data/menu.list" 2>/dev/null &
+app=$!
+window=$(xdotool search --sync --name window_raw | head -1)
+sleep 2
+sample "raw SDL, the menu's pictures"
+awk -v m="$menu" -v r="$share" 'BEGIN {
+  if (r > 0) printf "  menu / raw SDL:                     %5.2f   (goal <= 1.2)\n", m / r
+  else print "  menu / raw SDL: the raw program cost nothing measurable"
+}'
