@@ -23,9 +23,12 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/Json.h"
 
 namespace {
 
@@ -34,161 +37,28 @@ constexpr Uint32 kFrameMs = 25;              // 40 frames a second
 
 // --- the tree reply ---------------------------------------------------------------------------
 
-// Just enough JSON for the tree reply: objects, arrays, strings, numbers, true/false/null.
-struct Json {
-    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-    bool boolean = false;
-    double number = 0;
-    std::string string;
-    std::vector<Json> items;
-    std::map<std::string, Json> fields;
-
-    const Json* field(const std::string& name) const {
-        auto it = fields.find(name);
-        return it == fields.end() ? nullptr : &it->second;
-    }
-};
-
-class Parser {
-public:
-    explicit Parser(const std::string& text) : s_(text) {}
-    bool parse(Json& out) { return value(out) && (space(), i_ == s_.size()); }
-
-private:
-    void space() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
-    }
-    bool literal(const char* word) {
-        const std::string w(word);
-        if (s_.compare(i_, w.size(), w) != 0) return false;
-        i_ += w.size();
-        return true;
-    }
-    bool str(std::string& out) {
-        if (i_ >= s_.size() || s_[i_] != '"') return false;
-        ++i_;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            char c = s_[i_++];
-            if (c == '\\') {
-                if (i_ >= s_.size()) return false;
-                c = s_[i_++];
-                switch (c) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'u': {   // kept as UTF-8 for the basic plane; paths are ASCII anyway
-                    if (i_ + 4 > s_.size()) return false;
-                    const unsigned code = static_cast<unsigned>(std::strtoul(s_.substr(i_, 4).c_str(), nullptr, 16));
-                    i_ += 4;
-                    if (code < 0x80) out += static_cast<char>(code);
-                    else if (code < 0x800) {
-                        out += static_cast<char>(0xC0 | (code >> 6));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    } else {
-                        out += static_cast<char>(0xE0 | (code >> 12));
-                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    }
-                    break;
-                }
-                default: out += c; break;   // \" \\ \/
-                }
-            } else {
-                out += c;
-            }
-        }
-        if (i_ >= s_.size()) return false;
-        ++i_;
-        return true;
-    }
-    bool value(Json& out) {
-        space();
-        if (i_ >= s_.size()) return false;
-        const char c = s_[i_];
-        if (c == '{') {
-            out.kind = Json::Kind::Object;
-            ++i_;
-            space();
-            if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-            for (;;) {
-                space();
-                std::string key;
-                if (!str(key)) return false;
-                space();
-                if (i_ >= s_.size() || s_[i_++] != ':') return false;
-                if (!value(out.fields[key])) return false;
-                space();
-                if (i_ >= s_.size()) return false;
-                if (s_[i_] == ',') { ++i_; continue; }
-                if (s_[i_] == '}') return ++i_, true;
-                return false;
-            }
-        }
-        if (c == '[') {
-            out.kind = Json::Kind::Array;
-            ++i_;
-            space();
-            if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
-            for (;;) {
-                out.items.emplace_back();
-                if (!value(out.items.back())) return false;
-                space();
-                if (i_ >= s_.size()) return false;
-                if (s_[i_] == ',') { ++i_; continue; }
-                if (s_[i_] == ']') return ++i_, true;
-                return false;
-            }
-        }
-        if (c == '"') {
-            out.kind = Json::Kind::String;
-            return str(out.string);
-        }
-        if (literal("true")) { out.kind = Json::Kind::Bool; out.boolean = true; return true; }
-        if (literal("false")) { out.kind = Json::Kind::Bool; return true; }
-        if (literal("null")) return true;
-        char* end = nullptr;
-        out.number = std::strtod(s_.c_str() + i_, &end);
-        if (end == s_.c_str() + i_) return false;
-        out.kind = Json::Kind::Number;
-        i_ = static_cast<std::size_t>(end - s_.c_str());
-        return true;
-    }
-
-    const std::string& s_;
-    std::size_t i_ = 0;
-};
-
-double number(const Json* j) { return j && j->kind == Json::Kind::Number ? j->number : 0.0; }
-
 // Reads reply lines until one has a "nodes" array; writes the draw list. 0 on success.
 int writeList(std::istream& in, std::ostream& out) {
     std::string line;
     while (std::getline(in, line)) {
-        Json reply;
-        if (!Parser(line).parse(reply) || reply.kind != Json::Kind::Object) continue;
-        const Json* nodes = reply.field("nodes");
-        if (!nodes || nodes->kind != Json::Kind::Array) continue;
+        const std::optional<testjson::Value> reply = testjson::parse(line);
+        if (!reply || !(*reply)["nodes"].isArray()) continue;
         int written = 0;
-        for (const Json& node : nodes->items) {
-            const Json* picture = node.field("picture");
-            const Json* visible = node.field("visible");
-            const Json* box = node.field("box");
-            if (!picture || picture->kind != Json::Kind::String || picture->string.empty()) continue;
-            if (!visible || !visible->boolean) continue;
-            if (!box || box->items.size() != 4) continue;
+        for (const testjson::Value& node : (*reply)["nodes"].array()) {
+            const std::string picture = node["picture"].string();
+            const testjson::Array& box = node["box"].array();
+            if (picture.empty() || !node["visible"].boolean() || box.size() != 4) continue;
             // box: [minX, minY, maxX, maxY] in design units, origin bottom-left; edges rounded
             // to whole pixels (origin top-left) the way a renderer rounds a rectangle.
-            const double minX = box->items[0].number, minY = box->items[1].number;
-            const double maxX = box->items[2].number, maxY = box->items[3].number;
+            const double minX = box[0].number(), minY = box[1].number();
+            const double maxX = box[2].number(), maxY = box[3].number();
             const long x0 = std::lround(minX), x1 = std::lround(maxX);
             const long y0 = std::lround(kHeight - maxY), y1 = std::lround(kHeight - minY);
             if (x1 <= x0 || y1 <= y0) continue;
             // The box is the bounds on screen; a turned picture would be drawn upright in them.
-            if (number(node.field("rotation")) != 0)
-                std::fprintf(stderr, "window_raw: %s is turned; drawn upright in its bounds\n", picture->string.c_str());
-            out << x0 << ' ' << y0 << ' ' << (x1 - x0) << ' ' << (y1 - y0) << ' ' << picture->string << '\n';
+            if (node["rotation"].number() != 0)
+                std::fprintf(stderr, "window_raw: %s is turned; drawn upright in its bounds\n", picture.c_str());
+            out << x0 << ' ' << y0 << ' ' << (x1 - x0) << ' ' << (y1 - y0) << ' ' << picture << '\n';
             ++written;
         }
         std::fprintf(stderr, "window_raw: %d pictures in the draw list\n", written);
