@@ -134,14 +134,14 @@ BENCHMARK(BM_GifCreate)->Arg(kCached)->Arg(kDecoding)->Unit(benchmark::kMillisec
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     HeadlessDriver::Options options;
-    options.assetsDir = FRUITPLAY_ASSETS_DIR;
+    options.assetsDir = FP_ASSETS_DIR;
     HeadlessDriver driver(options);
     if (!driver.ok()) {
         std::fprintf(stderr, "bench_gif: the headless platform did not start\n");
         return 1;
     }
     if (!FileUtils::getInstance()->isFileExist(kSample)) {
-        std::fprintf(stderr, "bench_gif: %s/%s is missing (build the assets first)\n", FRUITPLAY_ASSETS_DIR, kSample);
+        std::fprintf(stderr, "bench_gif: %s/%s is missing (build the assets first)\n", FP_ASSETS_DIR, kSample);
         return 1;
     }
 

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     HeadlessDriver::Options options;
     const char* assets = std::getenv("FRUITPLAY_ASSETS");
-    options.assetsDir = assets && *assets ? assets : FP_BENCH_ASSETS;
+    options.assetsDir = assets && *assets ? assets : FP_ASSETS_DIR;
     HeadlessDriver driver(options);
     if (!driver.ok()) {
         std::fprintf(stderr, "bench_platformer: the headless platform did not start\n");
