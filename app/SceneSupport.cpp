@@ -15,6 +15,10 @@ void playEffect(const std::string& file) {
     if (GameUtil::isSoundOpen) engine::Audio::getInstance()->playEffect(file);
 }
 
+void stopEffects() {
+    if (GameUtil::isSoundOpen) engine::Audio::getInstance()->stopAllEffects();
+}
+
 void playSceneMusic(const std::string& file) {
     if (!GameUtil::isSoundOpen) return;
     auto* audio = engine::Audio::getInstance();

@@ -19,6 +19,8 @@ class Label;
 void playClick();
 // An effect once, if sound is on.
 void playEffect(const std::string& file);
+// Every effect stopped, if sound is on.
+void stopEffects();
 // A scene's own background music: if sound is on, stop whatever plays and loop `file`.
 void playSceneMusic(const std::string& file);
 
@@ -35,9 +37,13 @@ void smoothTexture(engine::Sprite* sprite);
 // A background: centred, window scale 1, z-order -1.
 void addBackground(engine::Node* layer, engine::Node* background, const engine::Size& win);
 
+// The hit test: `point` (in the node's parent space) inside the node's bounding box; false for none.
+inline bool hits(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
 // The hit test of pictures that can be hidden: shown, and the point inside the bounding box.
 inline bool hitsShown(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->isVisible() && node->getBoundingBox().containsPoint(point);
+    return node && node->isVisible() && hits(node, point);
 }
 // A text in the shell's system font ("Arial") at `size`, in `colour`.
 engine::Label* systemText(const std::string& text, float size, const engine::Color4B& colour);

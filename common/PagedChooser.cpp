@@ -50,14 +50,9 @@ Sprite* addChooserPicture(Node* layer, const std::string& file, float xPercent, 
     return picture;
 }
 
-bool chooserHit(const Node* node, const Vec2& point, bool visibleOnly) {
-    if (!node || (visibleOnly && !node->isVisible())) return false;
-    return node->getBoundingBox().containsPoint(point);
-}
-
 Sprite* firstChooserIconAt(const std::vector<Sprite*>& icons, const Vec2& point) {
     for (Sprite* icon : icons) {
-        if (chooserHit(icon, point)) return icon;
+        if (hits(icon, point)) return icon;
     }
     return nullptr;
 }

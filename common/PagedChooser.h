@@ -44,10 +44,6 @@ engine::Sprite* addChooserIcon(engine::Node* layer, std::vector<engine::Sprite*>
 engine::Sprite* addChooserPicture(engine::Node* layer, const std::string& file, float xPercent, float yPercent,
                                   const engine::Size& win, bool smooth);
 
-// Whether `point` (in the node's parent space) lies in `node`'s bounding box; false for none or a
-// hidden node when `visibleOnly`.
-bool chooserHit(const engine::Node* node, const engine::Vec2& point, bool visibleOnly = false);
-
 // The first icon in list order whose bounding box holds `point`, or nullptr.
 engine::Sprite* firstChooserIconAt(const std::vector<engine::Sprite*>& icons, const engine::Vec2& point);
 

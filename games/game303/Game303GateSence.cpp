@@ -111,11 +111,11 @@ void Game303GateSence::onTouchEnded(Touch* touch, Event*) {
     case ChooserGesture::Tap: break;
     }
 
-    if (chooserHit(backBtn, point)) {
+    if (hits(backBtn, point)) {
         keyback();
-    } else if (chooserHit(prevBtn, point)) {
+    } else if (hits(prevBtn, point)) {
         openPage(prevBtn->getTag(), TransitionKind::SlideInL);
-    } else if (chooserHit(nextBtn, point)) {
+    } else if (hits(nextBtn, point)) {
         openPage(nextBtn->getTag(), TransitionKind::SlideInR);
     } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
         const int gate = icon->getTag();

@@ -254,18 +254,18 @@ bool GameSence303::onTouchBegan(Touch* touch, Event*) {
     const Vec2 point = touch->getLocation();
     if (gameOver_) {
         // Nothing acts before the panel is up: its buttons do not exist yet.
-        if (chooserHit(mainBtn_, point)) {
+        if (hits(mainBtn_, point)) {
             keyback();
-        } else if (chooserHit(retryBtn_, point)) {
+        } else if (hits(retryBtn_, point)) {
             playClick();
             leaveTo(createScene(id), TransitionKind::SplitCols);
-        } else if (chooserHit(nextBtn_, point)) {
+        } else if (hits(nextBtn_, point)) {
             playClick();
             leaveTo(createScene(getNextId()), TransitionKind::RotoZoom);
         }
         return true;
     }
-    if (chooserHit(backBtn_, point)) {
+    if (hits(backBtn_, point)) {
         keyback();
         return true;
     }

@@ -39,13 +39,6 @@ constexpr float kTopOfTile = 0.45f;
 // Where the three slots sit on the bottom bar, in percent of the width.
 constexpr float kSlotX[GameSence410::kSlotCount] = {45, 58, 71};
 
-
-void stopAllEffects() {
-    if (GameUtil::isSoundOpen) Audio::getInstance()->stopAllEffects();
-}
-
-bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
-
 } // namespace
 
 Scene* GameSence410::createScene(int level, bool autoPlay) {
@@ -292,7 +285,7 @@ void GameSence410::update4Physics(float) {
 void GameSence410::eatFruit(Sprite* fruit) {
     // A card still open gives way to the new one: its voice stops and its fruit goes to a slot.
     if (cardShown()) {
-        stopAllEffects();
+        stopEffects();
         infoClose();
     }
     playEffect("game410_ef_eat.mp3");
@@ -470,18 +463,18 @@ bool GameSence410::touchCard(const Vec2& point) {
     Node* english = card_[kCardEnglish].node;
     Node* close = card_[kCardClose].node;
     if (hits(fruit, point)) {
-        stopAllEffects();
+        stopEffects();
         playEffect(numberedName(kFruitPrefix, fruit->getTag(), "_info.mp3"));
     } else if (hits(chinese, point)) {
-        stopAllEffects();
+        stopEffects();
         playEffect(numberedName(kFruitPrefix, chinese->getTag(), "_cn.mp3"));
         scaleOnce(chinese, 1.0f);
     } else if (hits(english, point)) {
-        stopAllEffects();
+        stopEffects();
         playEffect(numberedName(kFruitPrefix, english->getTag(), "_en.mp3"));
         scaleOnce(english, 1.0f);
     } else if (hits(close, point)) {
-        stopAllEffects();
+        stopEffects();
         playClick();
         scaleOnce(close, 0.8f);
         infoClose();

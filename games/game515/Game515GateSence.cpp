@@ -114,11 +114,11 @@ void Game515GateSence::onTouchEnded(Touch* touch, Event*) {
     case ChooserGesture::Tap: break;
     }
 
-    if (chooserHit(backBtn, point)) {
+    if (hits(backBtn, point)) {
         keyback();
-    } else if (chooserHit(prevBtn, point)) {
+    } else if (hits(prevBtn, point)) {
         openChooserPage<Game515GateSence>(getPrevPageNo(), TransitionKind::SlideInL);
-    } else if (chooserHit(nextBtn, point)) {
+    } else if (hits(nextBtn, point)) {
         openChooserPage<Game515GateSence>(getNextPageNo(), TransitionKind::SlideInR);
     } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
         playClick();

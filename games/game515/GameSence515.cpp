@@ -27,8 +27,6 @@ constexpr int kLevelsPerPage = 8;
 // x of slots 1..4, percent of the window width; the silhouettes stand at half height.
 constexpr float kSlotXPercent[4] = {20, 40, 60, 80};
 
-bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
-
 void stopEffectsAndPlay(const std::string& file) {
     if (!GameUtil::isSoundOpen) return;
     Audio::getInstance()->stopAllEffects();

@@ -225,12 +225,8 @@ void GameSence583::keyback() {
     Director::getInstance()->replaceScene(Game583GateSence::createScene(id), TransitionKind::FadeDown, 1.0f);
 }
 
-bool GameSence583::hits(const Node* node, const Vec2& point) const {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 void GameSence583::restartLevel(int level) {
-    if (GameUtil::isSoundOpen) Audio::getInstance()->stopAllEffects();
+    stopEffects();
     playClick();
     isAutoPlay = false;
     Director::getInstance()->replaceScene(createScene(level, false), TransitionKind::RotoZoom, 1.0f);

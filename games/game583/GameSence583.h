@@ -76,7 +76,6 @@ public:
 private:
     static constexpr const char* kTimerKey = "game583.tick";
 
-    bool hits(const engine::Node* node, const engine::Vec2& point) const;
     void restartLevel(int level);
     void compareOpenCards();
 

@@ -101,11 +101,11 @@ void Game661GateSence::onTouchEnded(Touch* touch, Event*) {
         return;
     }
 
-    if (chooserHit(backBtn, point)) {
+    if (hits(backBtn, point)) {
         keyback();
-    } else if (chooserHit(prevBtn, point, true)) {
+    } else if (hitsShown(prevBtn, point)) {
         openChooserPage<Game661GateSence>(getPrevPageNo(), TransitionKind::SlideInL);
-    } else if (chooserHit(nextBtn, point, true)) {
+    } else if (hitsShown(nextBtn, point)) {
         openChooserPage<Game661GateSence>(getNextPageNo(), TransitionKind::SlideInR);
     } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
         playClick();

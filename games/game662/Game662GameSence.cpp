@@ -24,8 +24,6 @@ constexpr float kObjPoints[16][2] = {
     {175, 80},  {175, 160}, {325, 80},  {325, 160}, {475, 80},  {475, 160}, {625, 80},  {625, 160},
 };
 
-bool hits(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
-
 } // namespace
 
 Scene* Game662GameSence::createScene(int gate) {
