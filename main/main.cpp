@@ -89,7 +89,6 @@ int runDesktop(const LaunchOptions& o, const std::string& assets, const std::str
     }
     logStart(o, assets, data);
     engine::FileUtils::getInstance()->setSearchPaths({assets});
-    engine::Settings::getInstance()->open(engine::FileUtils::getInstance()->getWritablePath() + "settings.txt");
     int code = 0;
     {
         AppDelegate app;
@@ -160,6 +159,14 @@ int main(int argc, char** argv) {
     data = fs::absolute(data, ec).string();
     if (!engine::FileUtils::getInstance()->setWritablePath(data))
         return failUsage("the data directory " + data + " cannot be created or is not writable");
+
+    // A settings file that is there but cannot be read (its permissions) holds a child's
+    // progress: the program does not start over it with defaults, and leaves it untouched.
+    engine::Settings* settings = engine::Settings::getInstance();
+    settings->open(engine::FileUtils::getInstance()->getWritablePath() + "settings.txt");
+    if (!settings->readError().empty())
+        return failUsage("cannot read the settings file " + settings->getFilePath() + " (" + settings->readError() +
+                         "); fix its permissions or pass another --data DIR");
 
     if (o.games) LoadingSence::objNum = *o.games;
     ParentGate::setRequired(o.kiosk);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/EditBox.h"
 
 #include "../e2e/Json.h"
@@ -124,4 +129,45 @@ TEST(ControlInterpreter, KeysCanBeHeldBetweenCommands) {
     EXPECT_EQ(control.execute("keyup 39"), R"({"ok":true,"events":[]})");
     control.execute("key 32");
     EXPECT_EQ(heard, (std::vector<std::string>{"down 39", "up 39", "down 32", "up 32"}));
+}
+
+// A set that would make the settings file too large for the next start to read is refused with
+// the reason, and the file on disk still loads.
+TEST(ControlInterpreter, SetRefusesToGrowTheSettingsFilePastWhatItsReaderTakes) {
+    // A store just under the cap, written as a long run of sets would leave it.
+    const std::string dataDir = (std::filesystem::temp_directory_path() /
+                                 ("fp-control-cap-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dataDir);
+    std::map<std::string, int> values;
+    const std::string key(250, 'k');
+    for (std::size_t i = 0, bytes = 0; bytes < engine::Settings::kMaxFileBytes - 600; ++i) {
+        values[key + std::to_string(i)] = 1;
+        bytes += key.size() + std::to_string(i).size() + 3;   // "=1\n"
+    }
+    std::ofstream(dataDir + "/settings.txt", std::ios::binary) << engine::Settings::format(values);
+
+    std::string reply;
+    int taken = 0;
+    {
+        HeadlessDriver::Options options;
+        options.dataDir = dataDir;
+        HeadlessDriver driver(options);
+        ASSERT_TRUE(driver.ok());
+        ASSERT_EQ(driver.settings().size(), values.size());
+        Scene* scene = Scene::create();
+        scene->addChild(Layer::create());
+        driver.runScene(scene);
+        ControlInterpreter control(driver);
+        for (; taken < 10; ++taken) {
+            reply = control.execute("set new" + key + std::to_string(taken) + " 1");
+            if (reply.rfind("{\"ok\":false", 0) == 0) break;
+        }
+    }
+    EXPECT_LT(taken, 10) << "every set was taken";
+    EXPECT_NE(reply.find("set: the settings file would pass its"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"events\":[]"), std::string::npos) << reply;   // nothing was stored
+    engine::Settings reread;
+    EXPECT_TRUE(reread.open(dataDir + "/settings.txt"));
+    EXPECT_EQ(reread.allIntegers().size(), values.size() + taken);
+    std::filesystem::remove_all(dataDir);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,5 +103,44 @@ TEST(Options, FirstRunCreatesTheDataDirectoryFromXdgDataHome) {
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(fs::is_directory(scratch / "fruitplay"));
+    fs::remove_all(scratch);
+}
+
+TEST(Options, ASettingsFileThatCannotBeReadEndsTheStartWithOneLineAndIsKept) {
+    // Mode 0000: a permission problem, not a corrupt file. Root reads everything, so the program
+    // runs as an unprivileged user there.
+    fs::path scratch = fs::temp_directory_path() / ("fp-e2e-eacces-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "data");
+    fs::permissions(scratch, fs::perms::all);
+    fs::permissions(scratch / "data", fs::perms::all);
+    const fs::path file = scratch / "data" / "settings.txt";
+    const std::string content = "fruitplay-settings 1\nsavedItemNo=3\nend 1\n";
+    std::ofstream(file) << content;
+    fs::permissions(file, fs::perms::none);
+    std::vector<std::string> args = {"--headless", "--control", "--data", (scratch / "data").string()};
+    std::string program = FRUITPLAY_BINARY;
+    if (::geteuid() == 0) {
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+        program = "/usr/bin/setpriv";
+        if (!fs::exists(program)) GTEST_SKIP() << "running as root without setpriv (util-linux)";
+    }
+    std::string errFile = (scratch / "err.txt").string();
+    ChildProcess p(program, args, errFile);
+    p.closeInput();
+    const std::string out = p.readRest();
+    EXPECT_EQ(p.wait(), 2);
+    EXPECT_EQ(out, "");
+    const std::string err = p.stderrText();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("fruitplay: cannot read the settings file " + file.string()), std::string::npos) << err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(scratch / "data")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.txt"});   // not moved aside, nothing new
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(file);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), content);
     fs::remove_all(scratch);
 }

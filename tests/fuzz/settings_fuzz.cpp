@@ -1,5 +1,6 @@
-// The settings file format. A file that loads writes back byte for byte, and whatever the store
-// holds (here: keys and values made from the input) writes a file that loads back the same.
+// The settings file format. A file that loads (in whatever order and form its keys come) writes
+// a file that loads back the same values, and whatever the store holds (here: keys and values
+// made from the input) writes a file that loads back the same.
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,7 +14,11 @@ using engine::Settings;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string content(reinterpret_cast<const char*>(data), size);
     std::map<std::string, int> values;
-    if (Settings::parse(content, values)) FUZZ_CHECK(Settings::format(values) == content);
+    if (Settings::parse(content, values)) {
+        std::map<std::string, int> again;
+        FUZZ_CHECK(Settings::parse(Settings::format(values), again));
+        FUZZ_CHECK(again == values);
+    }
 
     // The same bytes as a store: keys are the input's NUL-separated pieces, each with a value
     // taken from its bytes.

@@ -17,7 +17,7 @@ TEST(FileUtils, AtomicWriteReplacesTheFileOrLeavesItAlone) {
     std::string error;
     ASSERT_TRUE(FileUtils::writeFileAtomically(file, "new picture", &error)) << error;
     EXPECT_EQ(readFile(file), "new picture");
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"shot.png"});   // no temporary file left
 
     // A write that fails half-way (here: the process may not grow a file beyond 4 KiB) leaves the
     // old file as it was, no temporary file, and a reason.
@@ -33,7 +33,7 @@ TEST(FileUtils, AtomicWriteReplacesTheFileOrLeavesItAlone) {
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(file), "new picture");
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"shot.png"});   // no temporary file left
 
     // Nowhere to write, or a target that is not a plain file (a device, a directory).
     for (const std::string& bad : {dir.file("no-such-dir/x.png"), std::string("/dev/full"), dir.path()}) {

@@ -86,7 +86,7 @@ std::string ControlInterpreter::execute(std::string_view line) {
             break;
         }
         case Kind::Set:
-            if (!driver_.setSetting(cmd->text, cmd->number)) error = "set: the settings file could not be written";
+            if (!driver_.setSetting(cmd->text, cmd->number)) error = "set: " + driver_.settingsError();
             break;
         case Kind::Shot:
             if (!driver_.screenshot(cmd->text)) error = "shot: could not write " + cmd->text;

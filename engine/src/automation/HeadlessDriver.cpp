@@ -306,6 +306,8 @@ bool HeadlessDriver::setSetting(const std::string& key, int value) {
     return Settings::getInstance()->setInteger(key, value);
 }
 
+std::string HeadlessDriver::settingsError() const { return Settings::getInstance()->lastWriteError(); }
+
 std::optional<NodeInfo> HeadlessDriver::findPicture(const std::string& picture) const {
     for (auto& info : tree()) {
         if (info.visible && info.picture && *info.picture == picture) return info;

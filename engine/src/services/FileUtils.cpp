@@ -3,7 +3,9 @@
 #include "engine/services/Log.h"
 #include "engine/services/Plist.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -145,8 +147,20 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
 
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own for every write, made with O_EXCL: two writers (two programs, two
+    // threads) never write into one temporary file, and whatever sits at a name already (a FIFO,
+    // a link) is never opened.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u-%llx", static_cast<long>(::getpid()), counter++,
+                      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        temp = path + suffix;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return fail(std::strerror(errno));
+    }
     if (fd < 0) return fail(std::strerror(errno));
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     int savedErrno = errno;

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,14 +24,15 @@ namespace engine {
 //   <escaped key>=<decimal int>      one line per key, sorted
 //   end <number of keys>
 // Keys escape '%', '=' and every byte below 0x20 as %XX. The closing line makes a truncated or
-// hand-damaged file detectable; such a file is set aside rather than half-read.
+// hand-damaged file detectable; such a file is set aside rather than half-read. The reader also
+// takes what a person or another tool may have written: keys in any order, a key given twice
+// (the last one counts), numbers with leading zeros, escapes that were not needed, blank lines,
+// CR LF line ends and a closing line without its line break.
 
 namespace {
 
 constexpr const char* kHeader = "fruitplay-settings 1";
 constexpr const char* kDefaultFileName = "settings.txt";
-// A store of integers is a few KiB; a file far above that is not ours and is not parsed.
-constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
 // Set-aside copies kept beside the store; older ones are removed.
 constexpr int kSetAsideKept = 5;
 
@@ -49,7 +50,7 @@ std::string escapeKey(const std::string& key) {
     return out;
 }
 
-bool unescapeKey(const std::string& text, std::string& key) {
+bool unescapeKey(std::string_view text, std::string& key) {
     key.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
@@ -66,37 +67,50 @@ bool unescapeKey(const std::string& text, std::string& key) {
     return true;
 }
 
-bool parseInt(const std::string& text, int& value) {
+bool parseInt(std::string_view text, int& value) {
     auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+    return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
 } // namespace
 
 bool Settings::parse(const std::string& content, std::map<std::string, int>& values) {
-    std::istringstream in(content);
-    std::string line;
-    if (!std::getline(in, line) || line != kHeader) return false;
+    std::string_view rest(content);
+    // The next line without its line end; false at the end of the content.
+    auto nextLine = [&rest](std::string_view& line) {
+        if (rest.empty()) return false;
+        const std::size_t nl = rest.find('\n');
+        line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line != kHeader) return false;
     std::map<std::string, int> read;
-    while (std::getline(in, line)) {
+    int keyLines = 0;
+    while (nextLine(line)) {
+        if (line.empty()) continue;
         // A key line always holds its '=' (one in a key is escaped), the closing line never does,
         // so a key that starts with "end " is still read as a key.
-        if (line.rfind("end ", 0) == 0 && line.find('=') == std::string::npos) {
+        if (line.rfind("end ", 0) == 0 && line.find('=') == std::string_view::npos) {
             int count = -1;
-            if (!parseInt(line.substr(4), count) || count != static_cast<int>(read.size())) return false;
-            if (in.peek() != std::char_traits<char>::eof()) return false;
-            // Only the form this store writes is accepted (keys in order, plain decimals, escapes
-            // where needed), so whatever loads is saved back byte for byte.
-            if (format(read) != content) return false;
+            // The count is of key lines; one that counts each key once is taken too.
+            if (!parseInt(line.substr(4), count) || (count != keyLines && count != static_cast<int>(read.size())))
+                return false;
+            // Nothing but blank lines after the closing line.
+            while (nextLine(line))
+                if (!line.empty()) return false;
             values = std::move(read);
             return true;
         }
-        auto eq = line.find('=');
+        const std::size_t eq = line.find('=');
         std::string key;
         int value = 0;
-        if (eq == std::string::npos || !unescapeKey(line.substr(0, eq), key) || !parseInt(line.substr(eq + 1), value))
+        if (eq == std::string_view::npos || !unescapeKey(line.substr(0, eq), key) || !parseInt(line.substr(eq + 1), value))
             return false;
-        if (!read.emplace(std::move(key), value).second) return false;
+        read[std::move(key)] = value;
+        ++keyLines;
     }
     return false;   // no closing line: truncated
 }
@@ -110,23 +124,50 @@ std::string Settings::format(const std::map<std::string, int>& values) {
 
 namespace {
 
-// False when the file cannot be opened or read (permissions, a directory, I/O error).
-bool readWholeFile(const std::string& path, std::string& content) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+// What reading the store file found.
+enum class ReadResult { Read, Missing, NotRegular, TooLarge, Failed };
+
+// Reads at most `cap` bytes of the regular file at `path` (links followed). Never blocks on a
+// FIFO or a device: the file is opened without blocking and anything but a regular file is
+// refused before a byte is read. Failed leaves errno set.
+ReadResult readStoreFile(const std::string& path, std::size_t cap, std::string& content) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        // A link loop, a socket, a device with no driver: nothing a store could be read from.
+        if (errno == ELOOP || errno == ENXIO || errno == ENODEV || errno == EISDIR) return ReadResult::NotRegular;
+        return ReadResult::Failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotRegular;
+    }
+    // The size stat gives is not trusted (a file may grow meanwhile): one byte past the cap is
+    // enough to tell the file is too large.
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const std::size_t want = std::min(sizeof buffer, cap + 1 - content.size());
+        if (want == 0) break;
+        ssize_t n = ::read(fd, buffer, want);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int saved = errno;
             ::close(fd);
-            return false;
+            errno = saved;
+            return ReadResult::Failed;
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return true;
+    return content.size() > cap ? ReadResult::TooLarge : ReadResult::Read;
 }
 
 // The numbers n of the set-aside copies "<file>.bad-n" that exist, in increasing order.
@@ -193,19 +234,23 @@ bool Settings::open(const std::string& filePath) {
     opened_ = true;
     path_ = filePath;
     values_.clear();
+    readError_.clear();
+    writeError_.clear();
 
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec) && !ec) return false;   // a fresh store
-
+    std::string content;
     const char* fault = nullptr;
-    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (!ec && size > kMaxFileBytes) {
-        fault = "too large to be a settings file";
-    } else {
-        std::string content;
-        const bool readable = readWholeFile(path_, content);
-        if (readable && parse(content, values_)) return true;
-        fault = readable ? "corrupt" : "unreadable";
+    switch (readStoreFile(path_, kMaxFileBytes, content)) {
+    case ReadResult::Missing: return false;   // a fresh store
+    case ReadResult::Failed:
+        // Not a fault of the file's content: it stays as it is, for whoever can read it.
+        readError_ = std::strerror(errno);
+        return false;
+    case ReadResult::NotRegular: fault = "not a regular file, so unreadable as settings"; break;
+    case ReadResult::TooLarge: fault = "too large to be a settings file"; break;
+    case ReadResult::Read:
+        if (parse(content, values_)) return true;
+        fault = "corrupt";
+        break;
     }
 
     values_.clear();
@@ -229,6 +274,8 @@ void Settings::ensureOpen() {
         return;
     }
     open(dir + kDefaultFileName);
+    if (!readError_.empty())
+        log("Settings", "cannot read %s (%s); settings are kept in memory only", path_.c_str(), readError_.c_str());
 }
 
 int Settings::getInteger(const std::string& key, int defaultValue) {
@@ -239,9 +286,22 @@ int Settings::getInteger(const std::string& key, int defaultValue) {
 
 bool Settings::setInteger(const std::string& key, int value) {
     ensureOpen();
-    values_[key] = value;
+    auto [it, added] = values_.try_emplace(key, value);
+    const int previous = it->second;
+    it->second = value;
+    std::string content = format(values_);
+    if (content.size() > kMaxFileBytes) {
+        // Written, the file could not be read back: the value is refused instead.
+        if (added) {
+            values_.erase(it);
+        } else {
+            it->second = previous;
+        }
+        writeError_ = "the settings file would pass its " + std::to_string(kMaxFileBytes / 1024) + " KiB limit";
+        return false;
+    }
     EventLog::getInstance()->record(RecordedEvent{"setting", {}}.with("key", key).with("value", static_cast<double>(value)));
-    return writeFile();
+    return writeFile(content);
 }
 
 std::map<std::string, int> Settings::allIntegers() {
@@ -249,13 +309,21 @@ std::map<std::string, int> Settings::allIntegers() {
     return values_;
 }
 
-bool Settings::writeFile() {
-    if (path_.empty()) return false;
-    const std::string content = format(values_);
+bool Settings::writeFile(const std::string& content) {
+    writeError_.clear();
+    if (path_.empty()) {
+        writeError_ = "the settings are kept in memory only";
+        return false;
+    }
+    if (!readError_.empty()) {
+        writeError_ = "the settings file could not be read (" + readError_ + "), so it is not replaced";
+        return false;
+    }
     std::string error;
     if (!FileUtils::writeFileAtomically(path_, content, &error)) {
         logOnce("Settings.write:" + path_, "Settings", "cannot write %s (%s); changes are kept in memory only",
                 path_.c_str(), error.c_str());
+        writeError_ = "the settings file could not be written (" + error + ")";
         return false;
     }
     return true;

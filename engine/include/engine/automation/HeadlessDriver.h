@@ -86,9 +86,11 @@ public:
     bool screenshot(const std::string& pngPath);
 
     // The settings store: every key with its integer, and a write (recorded as a "setting"
-    // event). setSetting is false when the file could not be written (the value is kept).
+    // event). setSetting is false when the file could not be written (the value is kept) or
+    // would grow past the store's size cap (the value is refused); settingsError() says which.
     std::map<std::string, int> settings() const;
     bool setSetting(const std::string& key, int value);
+    std::string settingsError() const;
 
     // Conveniences for tests: the first visible node showing this picture / text, or nullopt.
     std::optional<NodeInfo> findPicture(const std::string& picture) const;

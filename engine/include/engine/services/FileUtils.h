@@ -38,7 +38,8 @@ public:
     ValueMap getValueMapFromFile(const std::string& nameOrPath) const;
 
     // Replaces the file at `path` with `data` so that readers see the old or the new file, never
-    // a part: written to a temporary file beside it, every write and the close checked, flushed,
+    // a part: written to a temporary file beside it (a new name for every call, so concurrent
+    // writers never share one), every write and the close checked, flushed,
     // then renamed into place (and the directory flushed). A target that exists and is not a
     // regular file is refused. On failure nothing is left behind, the old file is untouched and
     // `error` (when given) says why.
