@@ -190,7 +190,7 @@ void GameSence303::frameLoop(float) {
         if (score_ >= targetScore_) {
             gameOver_ = true;
             won_ = true;
-            if (id > finishedGateId_) Settings::getInstance()->setInteger("finishGateId_game303", id);
+            storeWinIfReached();
             return;
         }
         --remainingTime_;
@@ -334,6 +334,15 @@ void GameSence303::pullBack() {
         score_ += 1;
     }
     updateScore(score_, targetScore_);
+    // The panel waits for the next whole second, the progress does not: a child who leaves in
+    // between keeps the win.
+    storeWinIfReached();
+}
+
+void GameSence303::storeWinIfReached() {
+    if (score_ < targetScore_ || id <= finishedGateId_) return;
+    Settings::getInstance()->setInteger("finishGateId_game303", id);
+    finishedGateId_ = id;
 }
 
 void GameSence303::playSpalshAnim(float x, float y, int kind) {

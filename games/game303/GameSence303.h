@@ -93,6 +93,9 @@ private:
     void shoot();
     void testCatch();
     void pullBack();
+    // Stores this gate under "finishGateId_game303" once the score has reached the target,
+    // only upward.
+    void storeWinIfReached();
     // The hook missed: back to where the shot began in 2 s, with nothing.
     void returnEmpty();
     // Stops the play loop and replaces the scene through `kind`.

@@ -401,6 +401,36 @@ TEST_F(HookGameTest, AWinStoresProgressOnlyUpwardAndOffersTheNextGate) {
     EXPECT_EQ(d.settings().at("finishGateId_game303"), 3);
 }
 
+// The panel waits for the next whole second; the win does not. A child who leaves between the
+// winning catch and that second still finds the next gate open.
+TEST_F(HookGameTest, LeavingRightAfterTheWinningCatchKeepsTheWin) {
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"back key", [this] { d.keyBack(); }},
+        {"back button", [this] { d.tapNode(*d.findPicture("btn_fallback.png")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        d.setSetting("finishGateId_game303", 1);
+        GameSence303* game = start(2);
+        for (int i = 0; i < 12; ++i) catchOne(game);
+        ASSERT_EQ(game->score(), 12);
+        ASSERT_FALSE(game->isGameOver());
+        d.takeEvents();
+        c.leave();
+        auto events = d.takeEvents();
+        auto change = sceneChange(events);
+        ASSERT_TRUE(change);
+        EXPECT_EQ(*change->text("scene"), "Game303GateSence");
+        EXPECT_EQ(d.settings().at("finishGateId_game303"), 2);
+        // Written once, at the catch, not again on the way out.
+        EXPECT_TRUE(progressWrites(events).empty());
+    }
+}
+
 TEST_F(HookGameTest, TheTargetReachedInTheLastSecondWinsTheLastGate) {
     d.setSetting("finishGateId_game303", 4);
     GameSence303* game = start(5);
