@@ -56,6 +56,7 @@ void Game661GameFiveSence::hiddenSameIdObj(int tag) {
     board.playRight();
     for (Sprite* object : board.objects()) {
         if (object->getTag() != tag) continue;
+        board.take(object);
         object->runAction(Sequence::create(Hide::create(), CallFunc::create([this] { actionFinishCallback(); })));
     }
 }
@@ -71,7 +72,7 @@ void Game661GameFiveSence::keyback() { board.back(id); }
 void Game661GameFiveSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {
         if (!QuizScaffold::hits(object, point)) continue;
-        if (!object->isVisible()) return;
+        if (!object->isVisible() || board.isTaken(object)) return;
         board.pulse(object);
         hiddenSameIdObj(object->getTag());
     }

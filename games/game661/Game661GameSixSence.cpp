@@ -72,10 +72,11 @@ void Game661GameSixSence::keyback() { board.back(id); }
 void Game661GameSixSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {
         if (!QuizScaffold::hits(object, point)) continue;
-        if (!object->isVisible()) return;
+        if (!object->isVisible() || board.isTaken(object)) return;
         board.pulse(object);
         if (isObjOccur(object->getTag())) {
             board.playRight();
+            board.take(object);
             object->runAction(Sequence::create(Hide::create(), CallFunc::create([this] { actionFinishCallback(); })));
         } else {
             board.playWrong();

@@ -57,9 +57,10 @@ void Game661GameThreeSence::keyback() { board.back(id); }
 void Game661GameThreeSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {
         if (!QuizScaffold::hits(object, point)) continue;
-        if (!object->isVisible()) return;
+        if (!object->isVisible() || board.isTaken(object)) return;
         if (object->getTag() == currentObjId) {
             board.playRight();
+            board.take(object);
             object->runAction(
                 Sequence::create(Hide::create(), CallFuncN::create([this](Node* n) { actionFinishCallback(n); })));
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +80,13 @@ public:
     const std::vector<engine::Sprite*>& objects() const { return objects_; }
     // Whether the point lies in the picture's bounding box.
     static bool hits(const engine::Node* picture, const engine::Vec2& point);
+    // An answer accepted is taken at once, while its picture only vanishes with the next action
+    // step: a second touch in the same frame (two fingers, a very fast double tap) finds it taken
+    // and counts nothing.
+    void take(const engine::Node* picture) { taken_.push_back(picture); }
+    bool isTaken(const engine::Node* picture) const {
+        return std::find(taken_.begin(), taken_.end(), picture) != taken_.end();
+    }
 
     // Sounds, each only if sound is on. Right: one of eight variants, wrong: one of four; both
     // stop the effects first (right can leave them playing).
@@ -121,5 +129,6 @@ private:
     engine::Sprite* promptBoard_ = nullptr;
     engine::Label* question_ = nullptr;
     std::vector<engine::Sprite*> objects_;
+    std::vector<const engine::Node*> taken_;
     bool leaving_ = false;
 };

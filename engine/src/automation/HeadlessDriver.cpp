@@ -1,5 +1,6 @@
 #include "engine/automation/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +213,39 @@ void HeadlessDriver::touchPhase(float x, float y, int phase) {
         else dispatcher->dispatchTouchCancelled(s.touch);
     }
     if (phase != 0) s.touchDown = false;
+    frames(1);
+}
+
+void HeadlessDriver::touchesInOneFrame(const std::vector<std::vector<Vec2>>& paths) {
+    State& s = *state_;
+    if (!s.touch) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    // Ids after the single-finger touch's 0, one per path; a path beginning on a bar is no touch.
+    std::vector<Touch*> fingers(paths.size(), nullptr);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].empty()) continue;
+        const std::optional<Vec2> at = s.throughWindow(paths[i][0].x, paths[i][0].y, true);
+        if (!at) continue;
+        fingers[i] = new Touch();
+        fingers[i]->begin(static_cast<int>(i) + 1, *at);
+        dispatcher->dispatchTouchBegan(fingers[i]);
+    }
+    std::size_t longest = 0;
+    for (const auto& path : paths) longest = std::max(longest, path.size());
+    for (std::size_t step = 1; step < longest; ++step) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!fingers[i] || step >= paths[i].size()) continue;
+            if (const std::optional<Vec2> at = s.throughWindow(paths[i][step].x, paths[i][step].y, false)) {
+                fingers[i]->moveTo(*at);
+                dispatcher->dispatchTouchMoved(fingers[i]);
+            }
+        }
+    }
+    for (Touch* finger : fingers) {
+        if (!finger) continue;
+        dispatcher->dispatchTouchEnded(finger);
+        finger->release();
+    }
     frames(1);
 }
 

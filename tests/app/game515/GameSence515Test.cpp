@@ -258,6 +258,22 @@ TEST_F(GameSence515Test, TheWinPlaysOutOnItsTimeline) {
     EXPECT_NEAR(object(level).y, 62.4, 0.5);
 }
 
+// Two fingers carrying the object onto its silhouette and letting go in the same frame win once.
+TEST_F(GameSence515Test, TwoFingersDroppingInOneFrameWinOnce) {
+    const int level = 5;
+    open(level);
+    auto row = silhouettes(d);
+    const auto own = std::find_if(row.begin(), row.end(), [](const auto& s) { return s.number == level; });
+    ASSERT_NE(own, row.end());
+    const engine::Vec2 from(object(level).x, object(level).y), to(own->node.x, own->node.y);
+    d.touchesInOneFrame({{from, to}, {from, to}});
+    const auto heard = sounds(d.takeEvents());
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "play ef_win.mp3"), 1);
+    d.wait(1.0);
+    EXPECT_NEAR(object(level).x, to.x, 0.5);
+    EXPECT_NEAR(object(level).y, to.y, 0.5);
+}
+
 TEST_F(GameSence515Test, AWinCutShortByTheNextArrowStillNamesItsOwnObject) {
     const int level = 9;
     open(level);

@@ -237,6 +237,26 @@ TEST_F(MemoryCardTest, TwoOpenCardsAreComparedOnTheTwelfthTick) {
     EXPECT_EQ(layer->openCount(), 1);
 }
 
+// Fingers in the same frame: a card under two of them opens once, and of three cards touched at
+// once only as many open as make two.
+TEST_F(MemoryCardTest, TouchesInOneFrameOpenACardOnceAndNeverAThird) {
+    GameSence583* layer = start(3);
+    const std::vector<NodeInfo> cards = visibleCards();
+    ASSERT_GE(cards.size(), 4u);
+    auto centre = [](const NodeInfo& n) { return engine::Vec2(n.box.getMidX(), n.box.getMidY()); };
+    driver.takeEvents();
+    driver.touchesInOneFrame({{centre(cards[0])}, {centre(cards[0])}});
+    EXPECT_EQ(layer->openCount(), 1);
+    driver.touchesInOneFrame({{centre(cards[1])}, {centre(cards[2])}, {centre(cards[3])}});
+    EXPECT_EQ(layer->openCount(), 2);
+    EXPECT_EQ(played(driver.takeEvents(), "effect.play"),
+              (std::vector<std::string>{"game583_clickobj.mp3", "game583_clickobj.mp3"}));
+    driver.wait(0.5);
+    int faceUp = 0;
+    for (const auto& card : visibleCards()) faceUp += *card.picture != kBack;
+    EXPECT_EQ(faceUp, 2);
+}
+
 TEST_F(MemoryCardTest, APairVanishesWithABurstAndFlyingPoints) {
     start(1);
     std::vector<NodeInfo> cards = visibleCards();

@@ -171,6 +171,29 @@ TEST_F(QuizFiveTest, APairHidesTogetherAndTheSixthHideEndsIt) {
     }
 }
 
+// Two touches in one frame on a pair, twice on one picture or once on each, take it once: after
+// two pairs touched so the third is still to find.
+TEST_F(QuizFiveTest, TwoTouchesInOneFrameTakeAPairOnce) {
+    run<Game661GameFiveSence>(Game661GameFiveSence::createScene(5));
+    d.takeEvents();
+    std::map<int, std::vector<NodeInfo>> byTag;
+    for (const auto& p : objects()) byTag[p.tag].push_back(p);
+    std::vector<std::vector<NodeInfo>> pairs;
+    for (const auto& [tag, pictures] : byTag)
+        if (pictures.size() == 2) pairs.push_back(pictures);
+    ASSERT_EQ(pairs.size(), 3u);
+
+    d.touchesInOneFrame({{centre(pairs[0][0])}, {centre(pairs[0][0])}});
+    expectVerdict(d.takeEvents(), true, true);
+    d.touchesInOneFrame({{centre(pairs[1][0])}, {centre(pairs[1][1])}});
+    expectVerdict(d.takeEvents(), true, true);
+    EXPECT_EQ(objects().size(), 6u);
+    d.frames(60);
+    EXPECT_TRUE(sceneChanges(d.takeEvents()).empty()) << "a pair is left";
+    d.tapNode(pairs[2][0]);
+    EXPECT_TRUE(framesUntilSceneChange(60));
+}
+
 // The objects to remember of a gate, one from each group, in slot order.
 void expectGroups(const std::vector<NodeInfo>& shown, int gate) {
     const std::vector<std::vector<std::pair<int, int>>> groups = {
@@ -264,6 +287,25 @@ TEST_F(QuizSixTest, ThreeGatesOfThreeFourAndFiveThenHome) {
         d.wait(1.1);
         EXPECT_EQ(d.sceneName(), "Game661GateSence");
     }
+}
+
+// Two fingers on one answer in the same frame find it once: the gate waits for the others.
+TEST_F(QuizSixTest, TwoTouchesOnOneAnswerInOneFrameFindItOnce) {
+    run<Game661GameSixSence>(Game661GameSixSence::createScene(6, 1));
+    const auto toRemember = objects();
+    ASSERT_EQ(toRemember.size(), 3u);
+    runToFrame(201);
+    d.takeEvents();
+    for (std::size_t i = 0; i + 1 < toRemember.size(); ++i) {
+        const NodeInfo answer = *objectTagged(toRemember[i].tag);
+        d.touchesInOneFrame({{centre(answer)}, {centre(answer)}});
+        expectVerdict(d.takeEvents(), true, true);
+    }
+    d.frames(60);
+    EXPECT_TRUE(sceneChanges(d.takeEvents()).empty()) << "one is left";
+    d.tapNode(*objectTagged(toRemember.back().tag));
+    EXPECT_TRUE(framesUntilSceneChange(60));
+    EXPECT_EQ(Game661GameSixSence::currentGate, 2);
 }
 
 } // namespace

@@ -270,4 +270,29 @@ TEST_F(QuizThreeTest, EveryCopyMustBeFoundAndWrongPicturesStay) {
     }
 }
 
+// Two fingers on one copy in the same frame find it once: the copies left must still be found.
+TEST_F(QuizThreeTest, TwoTouchesOnOneCopyInOneFrameFindItOnce) {
+    const int target = 10;
+    std::vector<NodeInfo> copies;
+    for (int tries = 0; tries < 60 && copies.size() < 2; ++tries) {
+        d.wait(1);
+        run<Game661GameThreeSence>(Game661GameThreeSence::createScene(3, target));
+        copies.clear();
+        for (const auto& object : objects())
+            if (object.tag == target) copies.push_back(object);
+    }
+    ASSERT_GE(copies.size(), 2u);
+    runToFrame(80);
+    d.takeEvents();
+    for (std::size_t i = 0; i + 1 < copies.size(); ++i) {
+        d.touchesInOneFrame({{centre(copies[i])}, {centre(copies[i])}});
+        expectVerdict(d.takeEvents(), true, true);
+        EXPECT_EQ(objects().size(), 27u - (i + 1));
+    }
+    d.frames(30);
+    EXPECT_TRUE(sceneChanges(d.takeEvents()).empty()) << "a copy is left";
+    d.touchesInOneFrame({{centre(copies.back())}, {centre(copies.back())}});
+    EXPECT_TRUE(framesUntilSceneChange(40));
+}
+
 } // namespace

@@ -71,6 +71,10 @@ public:
     void move(float x, float y);
     void up(float x, float y);
     void cancel(float x, float y);
+    // Several fingers within one frame (two at once, or a double tap faster than a frame): every
+    // path's touch begins at its first point, then every touch moves through the path's other
+    // points and ends at its last, and only then one frame passes. Each finger has its own id.
+    void touchesInOneFrame(const std::vector<std::vector<Vec2>>& paths);
     void key(KeyCode code);               // key released (pressed first), then one frame
     void keyDown(KeyCode code);           // key pressed and held, then one frame
     void keyUp(KeyCode code);             // key released, then one frame
