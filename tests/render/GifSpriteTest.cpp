@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,16 +135,82 @@ TEST(GifDecoding, BrokenTruncatedAndHostileInputGivesAReasonNeverACrash) {
     ASSERT_FALSE(apple.empty());
     std::string error;
 
-    // Cut short of the end: no frames and a reason. The small GIF is cut at every length, the
-    // larger one at 300 places through its frames and at each of its last bytes.
-    auto cutAt = [&](const std::vector<std::uint8_t>& whole, std::size_t n) {
+    // Cut short of the end: refused with a reason until the first frame is complete; from there
+    // on every complete frame is kept, as browsers show them, and without its trailer byte the
+    // GIF loses nothing. The small GIF is cut at every length, the larger one at 300 places
+    // through its frames and at each of its last bytes.
+    auto framesCutAt = [&](const std::vector<std::uint8_t>& whole, std::size_t n) -> std::size_t {
         error.clear();
-        EXPECT_FALSE(decodeGif(whole.data(), n, error)) << n;
-        EXPECT_FALSE(error.empty()) << n;
+        auto gif = decodeGif(whole.data(), n, error);
+        if (!gif) {
+            EXPECT_FALSE(error.empty()) << n;
+            return 0;
+        }
+        EXPECT_EQ(error, "") << n;
+        return gif->frames.size();
     };
-    for (std::size_t n = 0; n < compose.size(); ++n) cutAt(compose, n);
-    for (std::size_t n = 0; n < apple.size(); n += apple.size() / 300 + 1) cutAt(apple, n);
-    for (std::size_t n = apple.size() - 16; n < apple.size(); ++n) cutAt(apple, n);
+    auto expectCuts = [&](const std::vector<std::uint8_t>& whole, const std::vector<std::size_t>& cuts,
+                          std::size_t allFrames) {
+        std::size_t kept = 0;
+        for (std::size_t n : cuts) {
+            const std::size_t now = framesCutAt(whole, n);
+            EXPECT_GE(now, kept) << "a longer piece keeps every frame of a shorter one: " << n;
+            kept = now;
+        }
+        EXPECT_EQ(framesCutAt(whole, whole.size() - 1), allFrames) << "the trailer missing";
+    };
+    std::vector<std::size_t> cuts;
+    std::set<std::size_t> counts;
+    for (std::size_t n = 0; n < compose.size(); ++n) {
+        cuts.push_back(n);
+        error.clear();
+        if (auto gif = decodeGif(compose.data(), n, error)) {
+            counts.insert(gif->frames.size());
+            for (std::size_t i = 0; i < gif->frames.size(); ++i)
+                EXPECT_EQ(gif->frames[i].pixels, kComposeFrames[i]) << "cut at " << n << ", frame " << i;
+        } else {
+            counts.insert(0);
+        }
+    }
+    expectCuts(compose, cuts, kComposeFrames.size());
+    EXPECT_EQ(counts, (std::set<std::size_t>{0, 1, 2, 3, 4})) << "each frame comes with its last byte";
+    const std::size_t appleFrames = decodeGif(apple.data(), apple.size(), error)->frames.size();
+    cuts.clear();
+    for (std::size_t n = 0; n < apple.size(); n += apple.size() / 300 + 1) cuts.push_back(n);
+    for (std::size_t n = apple.size() - 16; n < apple.size(); ++n) cuts.push_back(n);
+    expectCuts(apple, cuts, appleFrames);
+
+    // Junk where the trailer should be, or after it: every frame, the same as the whole GIF.
+    std::vector<std::uint8_t> trailerless(compose.begin(), compose.end() - 1);
+    const std::vector<std::uint8_t> junk = {0x00, 0xFF, 'j', 'u', 'n', 'k', 0x21, 0xF9, 0x2C, 0x01};
+    struct Tail {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Tail tails[] = {
+        {"junk for the trailer", [&] { auto b = trailerless; b.insert(b.end(), junk.begin(), junk.end()); return b; }()},
+        {"junk after the trailer", [&] { auto b = compose; b.insert(b.end(), junk.begin(), junk.end()); return b; }()},
+        {"an extension cut short", [&] { auto b = trailerless; b.insert(b.end(), {0x21, 0xF9, 0x04}); return b; }()},
+        {"a frame header cut short", [&] { auto b = trailerless; b.insert(b.end(), {0x2C, 0x00, 0x00}); return b; }()},
+    };
+    for (const Tail& t : tails) {
+        SCOPED_TRACE(t.name);
+        error.clear();
+        auto gif = decodeGif(t.bytes.data(), t.bytes.size(), error);
+        ASSERT_TRUE(gif) << error;
+        ASSERT_EQ(gif->frames.size(), kComposeFrames.size());
+        for (std::size_t i = 0; i < kComposeFrames.size(); ++i) EXPECT_EQ(gif->frames[i].pixels, kComposeFrames[i]);
+        EXPECT_EQ(gif->loopCount, 1);
+        GifDecoder decoder;
+        ASSERT_TRUE(decoder.open(t.bytes.data(), t.bytes.size()));
+        std::vector<int> delays;
+        ASSERT_TRUE(decoder.scan(delays)) << decoder.error();
+        EXPECT_EQ(delays, (std::vector<int>{20, 10, 10, 25}));
+        for (std::size_t i = 0; i < kComposeFrames.size(); ++i) ASSERT_TRUE(decoder.next());
+        EXPECT_FALSE(decoder.next());
+        EXPECT_TRUE(decoder.atEnd());
+        EXPECT_EQ(decoder.error(), "");
+    }
 
     // Every single byte changed: decoded or refused, but in bounds (the sanitizers watch).
     for (std::size_t i = 0; i < compose.size(); ++i) {
@@ -335,7 +402,8 @@ TEST_F(GifSpriteTest, FileAndMemorySourcesAndRefusedInput) {
         {"missing file", [](Mode m) { return GifSprite::create("samples/no-such.gif", m); }},
         // The asset folder's own file, reached by climbing out of it.
         {"name climbing out", [&](Mode m) { return GifSprite::create("../" + assetsFolder + "/samples/compose.gif", m); }},
-        {"truncated", [&](Mode m) { return GifSprite::createWithData(bytes.data(), bytes.size() - 10, m); }},
+        // Inside the screen's colour table, before any frame.
+        {"cut before its first frame", [&](Mode m) { return GifSprite::createWithData(bytes.data(), 20, m); }},
         {"garbage", [](Mode m) {
              const std::uint8_t junk[] = "GIF89a this is not a picture";
              return GifSprite::createWithData(junk, sizeof junk, m);

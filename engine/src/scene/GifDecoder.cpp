@@ -61,6 +61,7 @@ struct GifDecoder::State {
     Area shownArea;
 
     std::string error;
+    bool overLimit = false;   // the error is a bound that was passed, not unreadable data
 
     ~State() { close(); }
 
@@ -84,6 +85,10 @@ struct GifDecoder::State {
         if (error.empty()) error = reason;
         return false;
     }
+    bool failLimit(const std::string& reason) {
+        if (error.empty()) overLimit = true;
+        return fail(reason);
+    }
     bool failGiflib(const char* what) {
         return fail(std::string(what) + ": " + giflibReason(gif ? gif->Error : D_GIF_ERR_READ_FAILED) +
                     (pos >= size ? " (the data ends early)" : ""));
@@ -98,6 +103,7 @@ struct GifDecoder::State {
         ended = false;
         imagePending = false;
         error.clear();
+        overLimit = false;
         nextDelay = 0;
         nextDisposal = DISPOSAL_UNSPECIFIED;
         nextTransparent = NO_TRANSPARENT_COLOR;
@@ -124,7 +130,7 @@ struct GifDecoder::State {
         if (width <= 0 || height <= 0) return fail("the GIF's picture is empty");
         const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         if (pixels > limits.maxPixels)
-            return fail("the GIF's picture of " + std::to_string(width) + " x " + std::to_string(height) +
+            return failLimit("the GIF's picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " is too large");
         canvas.assign(pixels, 0);
         return true;
@@ -205,10 +211,10 @@ struct GifDecoder::State {
     bool readImage(bool compose) {
         const GifImageDesc& image = gif->Image;
         if (static_cast<std::size_t>(frame + 1) >= limits.maxFrames)
-            return fail("the GIF has more than " + std::to_string(limits.maxFrames) + " frames");
+            return failLimit("the GIF has more than " + std::to_string(limits.maxFrames) + " frames");
         const int w = image.Width, h = image.Height;
         if (w < 0 || h < 0 || static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > limits.maxPixels)
-            return fail("a frame of " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
+            return failLimit("a frame of " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
         const bool atOrigin = firstAtOrigin && frame < 0;
         const int left = atOrigin ? 0 : image.Left, top = atOrigin ? 0 : image.Top;
         Area area{std::min(left, width), std::min(top, height), std::min(left + w, width), std::min(top + h, height)};
@@ -273,14 +279,26 @@ struct GifDecoder::State {
         if (!error.empty() || ended || !gif) return false;
         if (!imagePending) {
             Record r = readToImage();
-            if (r == Record::Broken) return false;
+            if (r == Record::Broken) return endAtBrokenTail();
             if (r == Record::End) {
                 ended = true;
                 return false;
             }
         }
         imagePending = false;
-        return readImage(compose);
+        return readImage(compose) || endAtBrokenTail();
+    }
+
+    // What follows a complete frame cannot be read: the trailer is missing, junk follows the
+    // last frame, or a frame is cut short. Browsers show every complete frame, and so does this
+    // decoder: the GIF ends after the last one. Without a complete frame, or past a limit, it
+    // stays an error.
+    bool endAtBrokenTail() {
+        if (frame >= 0 && !overLimit) {
+            error.clear();
+            ended = true;
+        }
+        return false;
     }
 };
 

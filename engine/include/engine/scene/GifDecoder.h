@@ -38,8 +38,10 @@ struct GifAnimation {
 // each frame lands at its offset, clipped to the canvas, its transparent index leaving what is
 // below; before the next frame its disposal applies (0 and 1 keep it, 2 clears its rectangle,
 // 3 puts back what was there before it). A first frame larger than the declared screen makes
-// the canvas that size. Pure: reads only `data`. nullopt and a one-line reason in `error` for
-// data that is not a whole GIF (broken, truncated, no frame) or goes beyond `limits`.
+// the canvas that size. Whatever cannot be read after a complete frame (a missing trailer, junk
+// after the last frame, a frame cut short) ends the GIF there, keeping every complete frame.
+// Pure: reads only `data`. nullopt and a one-line reason in `error` for data that is not a GIF,
+// holds no complete frame, or goes beyond `limits`.
 std::optional<GifAnimation> decodeGif(const std::uint8_t* data, std::size_t size, std::string& error,
                                       const GifLimits& limits = {});
 
@@ -56,14 +58,15 @@ public:
     // Reads the header, up to the first frame. False (and error()) when the data is not a GIF,
     // has no frame, or its canvas goes beyond the limits.
     bool open(const std::uint8_t* data, std::size_t size, const GifLimits& limits = {});
-    // Composes the next frame onto the canvas. False at the end of the GIF (atEnd()) or on
-    // broken or truncated data (error() says why; the canvas then holds a partial frame).
+    // Composes the next frame onto the canvas. False at the end of the GIF (atEnd()) — which
+    // is also where unreadable data after a complete frame leaves it (the canvas may then hold
+    // part of the frame that was cut short) — or on a broken first frame or a passed limit
+    // (error() says why; the canvas then holds a partial frame).
     bool next();
     // Back to the start: the canvas is cleared and next() gives the first frame again.
     bool rewind();
-    // Reads every remaining frame without composing it, to check that the whole GIF is sound
-    // and to learn its frames' delays and its loop count; then rewinds. False (and error())
-    // when some frame is broken.
+    // Reads every remaining frame without composing it, to learn the complete frames' delays
+    // and the loop count; then rewinds. False (and error()) where next() would fail.
     bool scan(std::vector<int>& delays);
 
     bool atEnd() const;
