@@ -4,6 +4,7 @@
 // exactly one syllable per character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -127,7 +128,13 @@ TEST(SpokenChinese, TheSyllableCheckFindsTheUsualSlips) {
     EXPECT_NE(pinyinFault("苹果", "苹果"), "");
 }
 
-TEST(SpokenChinese, EveryMandarinVoiceHasPinyinWithOneSyllablePerCharacter) {
+// One Mandarin text of the content that becomes a voice, with the pinyin it is spoken from.
+struct SpokenText {
+    std::string where, chinese, pinyin;
+};
+
+// Every Mandarin voice text of the content tables; what is not one goes to `bad`.
+std::vector<SpokenText> spokenTexts(std::vector<std::string>& bad) {
     // Each table and the columns of the Chinese texts it speaks with their pinyin.
     struct Spoken {
         const char* table;
@@ -137,33 +144,80 @@ TEST(SpokenChinese, EveryMandarinVoiceHasPinyinWithOneSyllablePerCharacter) {
         {"game662.txt", 3, 4}, {"game515.txt", 2, 3}, {"game619.txt", 2, 3}, {"game619.txt", 7, 8},
         {"game661.txt", 2, 3}, {"game303.txt", 2, 3}, {"game410.txt", 3, 4}, {"game410.txt", 8, 9},
     };
-    std::vector<std::string> bad;
-    size_t checked = 0;
+    std::vector<SpokenText> out;
     for (const Spoken& s : spoken) {
         for (const ContentRow& r : readContentTable(s.table)) {
-            ASSERT_GT(r.cells.size(), std::max(s.chinese, s.pinyin)) << r.where;
-            std::string fault = pinyinFault(r.cells[s.chinese], r.cells[s.pinyin]);
-            if (!fault.empty()) bad.push_back(r.where + ": " + r.cells[s.pinyin] + ": " + fault);
-            ++checked;
+            if (r.cells.size() <= std::max(s.chinese, s.pinyin)) {
+                bad.push_back(r.where + ": too few columns");
+                continue;
+            }
+            out.push_back({r.where, r.cells[s.chinese], r.cells[s.pinyin]});
         }
     }
     // The prompts: "@key" speaks a text of strings.txt.
     std::map<std::string, std::string> texts;
     for (const ContentRow& r : readContentTable("strings.txt")) texts[r.cells.at(0)] = r.cells.at(1);
     for (const ContentRow& r : readContentTable("speech.txt")) {
-        ASSERT_EQ(r.cells.size(), 4u) << r.where;
+        if (r.cells.size() != 4u) {
+            bad.push_back(r.where + ": not 4 columns");
+            continue;
+        }
         std::string text = r.cells[2];
         if (text.rfind('@', 0) == 0) text = texts[text.substr(1)];
         if (r.cells[1] == "zh") {
-            std::string fault = pinyinFault(text, r.cells[3]);
-            if (!fault.empty()) bad.push_back(r.where + ": " + r.cells[3] + ": " + fault);
-            ++checked;
+            out.push_back({r.where, text, r.cells[3]});
         } else if (!r.cells[3].empty()) {
             bad.push_back(r.where + ": a " + r.cells[1] + " prompt has pinyin");
         }
     }
-    EXPECT_GT(checked, 200u);  // every table was read
+    return out;
+}
+
+TEST(SpokenChinese, EveryMandarinVoiceHasPinyinWithOneSyllablePerCharacter) {
+    std::vector<std::string> bad;
+    const std::vector<SpokenText> spoken = spokenTexts(bad);
+    for (const SpokenText& s : spoken) {
+        std::string fault = pinyinFault(s.chinese, s.pinyin);
+        if (!fault.empty()) bad.push_back(s.where + ": " + s.pinyin + ": " + fault);
+    }
+    EXPECT_GT(spoken.size(), 200u);  // every table was read
     EXPECT_TRUE(bad.empty()) << bad.size() << " Mandarin voices with faulty pinyin:\n" << joinLines(bad);
+}
+
+// Characters read by their meaning in the word they stand in: wherever one of these words is
+// spoken, its syllables are these (tone marks included).
+TEST(SpokenChinese, CharactersWithTwoReadingsAreSpokenAsTheWordMeansThem) {
+    struct Word {
+        const char* chinese;
+        const char* pinyin;
+    };
+    const Word words[] = {
+        {"可以当", "kě yǐ dàng"},   // "can serve as": 当 as in 当作
+        {"当作", "dàng zuò"},
+        {"当成", "dàng chéng"},
+    };
+    std::vector<std::string> bad;
+    size_t found = 0;
+    for (const SpokenText& s : spokenTexts(bad)) {
+        if (!pinyinFault(s.chinese, s.pinyin).empty()) continue;   // the test above reports it
+        // Characters and syllables pair up one to one, the Chinese characters only.
+        std::vector<std::string> hanzi;
+        for (const std::string& ch : utf8Chars(s.chinese))
+            if (hanziCount(ch)) hanzi.push_back(ch);
+        const std::vector<std::string> syllable = pinyinSyllables(s.pinyin);
+        for (const Word& w : words) {
+            const std::vector<std::string> chars = utf8Chars(w.chinese);
+            const std::vector<std::string> reading = pinyinSyllables(w.pinyin);
+            for (size_t at = 0; at + chars.size() <= hanzi.size(); ++at) {
+                if (!std::equal(chars.begin(), chars.end(), hanzi.begin() + static_cast<std::ptrdiff_t>(at))) continue;
+                ++found;
+                if (!std::equal(reading.begin(), reading.end(), syllable.begin() + static_cast<std::ptrdiff_t>(at)))
+                    bad.push_back(s.where + ": " + w.chinese + " is read " + w.pinyin + " in " + s.pinyin);
+            }
+        }
+    }
+    EXPECT_GT(found, 0u) << "the content speaks none of the words";
+    EXPECT_TRUE(bad.empty()) << joinLines(bad);
 }
 
 } // namespace
