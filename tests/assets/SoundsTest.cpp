@@ -140,5 +140,23 @@ TEST(Sounds, EveryMusicTrackLoopsWithoutAGapOrAClick) {
     EXPECT_TRUE(bad.empty()) << joinLines(bad);
 }
 
+TEST(Sounds, EveryMusicTrackEndsAtTheLevelItStartsAt) {
+    // A loop whose last notes die away into its seam dips once per pass: the end must run on into
+    // the start at the same level.
+    Decoder decoder;
+    ASSERT_TRUE(decoder.ok()) << Mix_GetError();
+    const size_t edge = kRate / 10;   // 100 ms
+    std::vector<std::string> bad;
+    for (const ManifestEntry& e : loadManifest()) {
+        if (e.kind != "music") continue;
+        std::vector<float> s = decoder.decode(e.name);
+        if (s.size() < 4 * edge) continue;   // reported by the test above
+        const double first = rmsDb(s.data(), edge), last = rmsDb(s.data() + s.size() - edge, edge);
+        if (std::fabs(first - last) > 4)
+            bad.push_back(e.name + ": starts at " + std::to_string(first) + " dBFS, ends at " + std::to_string(last));
+    }
+    EXPECT_TRUE(bad.empty()) << joinLines(bad);
+}
+
 } // namespace
 } // namespace fp_assets_test

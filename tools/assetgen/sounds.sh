@@ -133,8 +133,11 @@ line() { # OUT.wav BPM WAVE DECAY GAIN TOKENS...
   "${SOX[@]}" -n -r $RATE -c 1 "$out" "${args[@]}"
 }
 
-# Mixes the lines of a tune, plays them twice, adds a little room and keeps the second pass:
-# its start carries the first pass's reverb tail, so the loop point is seamless.
+# Mixes the lines of a tune, plays it three times through a little room and keeps one tune's
+# length from the second pass on. The cut lies a quarter beat into the first notes, where every
+# line sounds at full level (a note dies away towards its end), on the sample nearest silence
+# there: so the end of the loop runs on into its start at the same level, and, the slice being
+# one period of the repeated tune, the seam has neither a gap, a dip nor a click.
 tune() { # NAME BPM then "melody|WAVE|DECAY|GAIN|TOKENS" "bass|…" …
   local name=$1 bpm=$2 t i=0 spec inputs=()
   shift 2
@@ -148,10 +151,17 @@ tune() { # NAME BPM then "melody|WAVE|DECAY|GAIN|TOKENS" "bass|…" …
   done
   "${SOX[@]}" -m "${inputs[@]}" "$t/mix.wav"
   local len
-  len=$(soxi -D "$t/mix.wav")
-  "${SOX[@]}" "$t/mix.wav" "$t/mix.wav" "$t/twice.wav"
-  "${SOX[@]}" "$t/twice.wav" "$t/room.wav" reverb 45 50 60 100 0 0
-  "${SOX[@]}" "$t/room.wav" "$t/loop.wav" remix - trim "$len" "$len"
+  len=$(soxi -s "$t/mix.wav")
+  "${SOX[@]}" "$t/mix.wav" "$t/mix.wav" "$t/mix.wav" "$t/thrice.wav"
+  "${SOX[@]}" "$t/thrice.wav" "$t/room.wav" reverb 45 50 60 100 0 0 remix -
+  # Around a quarter beat after the second pass begins, within 2 ms: the quietest sample.
+  local aim window cut
+  aim=$(awk -v n="$len" -v r=$RATE -v bpm="$bpm" 'BEGIN { printf "%d", n + r * 15 / bpm - r / 500 }')
+  window=$((RATE / 250))
+  cut=$("${SOX[@]}" "$t/room.wav" -t dat - trim "${aim}s" "${window}s" |
+    awk -v aim="$aim" '!/^;/ { v = $2 < 0 ? -$2 : $2; if (best == "" || v < best) { best = v; at = k } k++ }
+      END { print aim + at }')
+  "${SOX[@]}" "$t/room.wav" "$t/loop.wav" trim "${cut}s" "${len}s"
   encode_level "$t/loop.wav" "$OUT/$name.mp3" 112 "$(target music)"
   rm -rf "$t"
 }
