@@ -1,5 +1,6 @@
 #include "games/game515/GameSence515.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/services/Audio.h"
+#include "engine/services/Settings.h"
 #include "games/game515/Game515GateSence.h"
 #include "util/GameUtil.h"
 
@@ -26,6 +28,14 @@ constexpr int kObjectCount = 32;
 constexpr int kLevelsPerPage = 8;
 // x of slots 1..4, percent of the window width; the silhouettes stand at half height.
 constexpr float kSlotXPercent[4] = {20, 40, 60, 80};
+constexpr float kFlyBackSeconds = 0.3f;
+constexpr int kFlyBackTag = 0x515b;
+
+float overlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 0 && h > 0 ? w * h : 0;
+}
 
 void stopEffectsAndPlay(const std::string& file) {
     if (!GameUtil::isSoundOpen) return;
@@ -58,6 +68,7 @@ bool GameSence515::init() {
 
     initNumArray();
     win = false;
+    easyDrops = Settings::getInstance()->getInteger(kEasyDropsKey, 0) != 0;
     cnSprite = enSprite = draggedSprite = nullptr;
 
     // This round's pictures, decoded all at once.
@@ -236,6 +247,8 @@ bool GameSence515::onTouchBegan(Touch* touch, Event*) {
         }
     } else if (hits(moveSprite, point)) {
         playEffect("game515_clickobj.mp3");
+        moveSprite->stopActionByTag(kFlyBackTag);
+        dragStart = moveSprite->getPosition();
         draggedSprite = moveSprite;
         reorderChild(moveSprite, 1);
     }
@@ -252,21 +265,74 @@ void GameSence515::onTouchEnded(Touch*, Event*) {
     draggedSprite = nullptr;
 
     Sprite* target = nullptr;
-    for (int slot = 1; slot <= suiPianNum && !target; ++slot) {
-        auto it = bgSprites.find(slot);
-        if (it != bgSprites.end() && it->second->getBoundingBox().intersectsRect(dropped->getBoundingBox())) {
-            target = it->second;
+    bool right = false;
+    if (easyDrops) {
+        target = mostOverlapped(dropped->getBoundingBox(), laidOut(), dropped->getTag(), &right);
+    } else {
+        for (Sprite* silhouette : laidOut()) {
+            if (silhouette->getBoundingBox().intersectsRect(dropped->getBoundingBox())) {
+                target = silhouette;
+                break;
+            }
         }
+        right = target && target->getTag() == dropped->getTag();
     }
     if (!target) return;
 
-    if (target->getTag() == dropped->getTag()) {
+    if (right) {
         stopEffectsAndPlay("ef_win.mp3");
         win = true;
+        feedback::starBurstOn(target, winSize);
         objMove(dropped, target->getPosition());
-    } else if (GameUtil::isSoundOpen) {
+    } else {
+        wrongDrop(dropped, target);
+    }
+}
+
+std::vector<Sprite*> GameSence515::laidOut() const {
+    std::vector<Sprite*> row;
+    for (int slot = 1; slot <= suiPianNum; ++slot) {
+        auto it = bgSprites.find(slot);
+        if (it != bgSprites.end()) row.push_back(it->second);
+    }
+    return row;
+}
+
+Sprite* GameSence515::mostOverlapped(const Rect& dropped, const std::vector<Sprite*>& row, int own, bool* right) {
+    Sprite* best = nullptr;
+    float bestArea = 0;
+    for (Sprite* silhouette : row) {
+        const float area = overlapArea(dropped, silhouette->getBoundingBox());
+        if (area > bestArea) {
+            best = silhouette;
+            bestArea = area;
+        }
+    }
+    if (right) {
+        *right = false;
+        if (best && best->getTag() == own) {
+            const Rect box = best->getBoundingBox();
+            *right = bestArea > 0.5f * box.size.width * box.size.height;
+        }
+    }
+    return best;
+}
+
+void GameSence515::wrongDrop(Sprite* dropped, Sprite* target) {
+    if (GameUtil::isSoundOpen) {
         // The wrong sound is drawn only when it is heard.
         stopEffectsAndPlay(numberedName("game515_wrong", std::rand() % 3 + 1, ".mp3"));
+    }
+    if (target->getTag() != dropped->getTag()) feedback::shake(target, winSize);
+    if (easyDrops) {
+        auto* flyBack = MoveTo::create(kFlyBackSeconds, dragStart);
+        flyBack->setTag(kFlyBackTag);
+        dropped->runAction(flyBack);
+    }
+    if (misses.miss()) {
+        for (Sprite* silhouette : laidOut()) {
+            if (silhouette->getTag() == dropped->getTag()) feedback::hintPulse(silhouette, winSize);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
@@ -9,10 +10,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/scene/Sprite.h"
+#include "app/AnswerFeedback.h"
 
 // One drag-and-match level: four silhouettes across the middle, the level's object at the bottom.
 // Dropping the object on its own silhouette plays the win sequence (glide over, burst, voice,
 // glide back, name pictures); a wrong silhouette plays a wrong sound and leaves it there.
+// With "easyDrops_game515" set, a drop is judged on the silhouette it overlaps most, right when
+// it covers more than half of its own, and a wrong drop flies back to where the drag began.
 class GameSence515 : public engine::Layer {
 public:
     // The level shown, 1..32, and the number of its object.
@@ -51,6 +55,14 @@ public:
     int range_random(int low, int high);
     void keyback();
 
+    // The settings key of the easier drops (0 off, the default).
+    static constexpr const char* kEasyDropsKey = "easyDrops_game515";
+    // The easier rule on boxes: the silhouette with the largest overlap (the first in slot order
+    // of equal ones), or nullptr for none; `right` tells whether it is the object's own and
+    // covered more than half.
+    static engine::Sprite* mostOverlapped(const engine::Rect& dropped, const std::vector<engine::Sprite*>& row,
+                                          int own, bool* right);
+
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -61,6 +73,11 @@ private:
     void openLevel(int level, engine::TransitionKind kind);
     // Pulses the picture and says one of the object's names.
     void sayName(engine::Node* picture, const std::string& voice);
+    // The silhouettes laid out, in slot order.
+    std::vector<engine::Sprite*> laidOut() const;
+    // A wrong drop on `target`: the sound, its shake, the fly-back with the easier drops, and the
+    // hint on the second miss.
+    void wrongDrop(engine::Sprite* dropped, engine::Sprite* target);
 
     engine::Size winSize;
     engine::Sprite* backBtn = nullptr;
@@ -77,4 +94,8 @@ private:
     engine::Sprite* boomSprite = nullptr;
     engine::Sprite* draggedSprite = nullptr;
     bool win = false;
+    bool easyDrops = false;
+    // Where the object stood when the drag began (a wrong easier drop flies back there).
+    engine::Vec2 dragStart;
+    feedback::MissCount misses;
 };

@@ -57,6 +57,7 @@ void Game661GameFiveSence::hiddenSameIdObj(int tag) {
     for (Sprite* object : board.objects()) {
         if (object->getTag() != tag) continue;
         board.take(object);
+        if (object->isVisible()) board.showRight(object);
         object->runAction(Sequence::create(Hide::create(), CallFunc::create([this] { actionFinishCallback(); })));
     }
 }

@@ -72,9 +72,11 @@ void Game661GameFourSence::touchObjects(const Vec2& point) {
         if (!QuizScaffold::hits(object, point)) continue;
         if (object->getTag() == rightTag) {
             board.playRight();
+            board.showRight(object);
             answered = true;
         } else {
             board.playWrong();
+            board.showWrong(object);
         }
     }
 }

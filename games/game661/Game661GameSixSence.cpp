@@ -77,6 +77,7 @@ void Game661GameSixSence::touchObjects(const Vec2& point) {
         if (isObjOccur(object->getTag())) {
             board.playRight();
             board.take(object);
+            board.showRight(object);
             object->runAction(Sequence::create(Hide::create(), CallFunc::create([this] { actionFinishCallback(); })));
         } else {
             board.playWrong();

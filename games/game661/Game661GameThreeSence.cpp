@@ -36,6 +36,7 @@ bool Game661GameThreeSence::init() {
         addObjSprite(QuizScaffold::objectPicture(n), slot, n);
     }
     board.ask("game661_ask3.mp3");
+    board.offerReplay([this] { board.sayObjectName(currentObjId, true); });
     board.start(this, 0.1f);
     return true;
 }
@@ -61,12 +62,20 @@ void Game661GameThreeSence::touchObjects(const Vec2& point) {
         if (object->getTag() == currentObjId) {
             board.playRight();
             board.take(object);
+            board.showRight(object);
             object->runAction(
                 Sequence::create(Hide::create(), CallFuncN::create([this](Node* n) { actionFinishCallback(n); })));
         } else {
             board.pulse(object);
             board.playWrong();
+            if (misses.miss()) hintRightOnes();
         }
+    }
+}
+
+void Game661GameThreeSence::hintRightOnes() {
+    for (Sprite* object : board.objects()) {
+        if (object->getTag() == currentObjId && object->isVisible() && !board.isTaken(object)) board.showHint(object);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "app/AnswerFeedback.h"
 #include "games/game661/QuizScaffold.h"
 
 // Quiz three: 27 random objects with at least one copy of the object to find (slot 27 holds it
@@ -39,5 +40,9 @@ private:
     int foundCount = 0;
     int tickCount = 0;
     bool done = false;
+    // Wrong taps of this question; the second makes the right picture(s) pulse once.
+    feedback::MissCount misses;
+    // After the second miss: the right picture(s) still on the board pulse once.
+    void hintRightOnes();
     int afterDoneCount = 0;
 };

@@ -35,6 +35,7 @@ bool Game661GameTwoSence::init() {
         addObjSprite(QuizScaffold::objectPicture(order[i]), i + 1, order[i]);
     }
     board.ask("game661_ask2.mp3");
+    board.offerReplay([this] { board.sayObjectName(currentObjId, true); });
     board.start(this, 0.1f);
     return true;
 }
@@ -53,10 +54,18 @@ void Game661GameTwoSence::touchObjects(const Vec2& point) {
         board.pulse(object);
         if (object->getTag() == currentObjId) {
             board.playRight();
+            board.showRight(object);
             answered = true;
         } else {
             board.playWrong();
+            if (!answered && misses.miss()) hintRightOnes();
         }
+    }
+}
+
+void Game661GameTwoSence::hintRightOnes() {
+    for (Sprite* object : board.objects()) {
+        if (object->getTag() == currentObjId) board.showHint(object);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "app/AnswerFeedback.h"
 #include "games/game661/QuizScaffold.h"
 
 // Quiz two: the ten objects shuffled over the slots; the name of the object to find is said on
@@ -33,5 +34,9 @@ private:
     QuizScaffold board;
     int tickCount = 0;
     bool answered = false;
+    // Wrong taps of this question; the second makes the right picture(s) pulse once.
+    feedback::MissCount misses;
+    // After the second miss: the right picture(s) still on the board pulse once.
+    void hintRightOnes();
     int afterAnswerCount = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <span>
+#include <utility>
 
+#include "app/AnswerFeedback.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "common/PagedChooser.h"
@@ -127,7 +129,33 @@ void QuizScaffold::sayObjectName(int n, bool stopEffectsFirst) const {
     Audio::getInstance()->playEffect(numberedName("game661_obj", n, ".mp3"));
 }
 
-void QuizScaffold::pulse(Node* picture) const { effects::scaleOnce(picture, 1, win_); }
+void QuizScaffold::pulse(Node* picture) const {
+    feedback::stopHint(picture);
+    effects::scaleOnce(picture, 1, win_);
+}
+
+void QuizScaffold::showRight(Node* picture) const { feedback::starBurstOn(picture, win_); }
+
+void QuizScaffold::showWrong(Node* picture) const { feedback::shake(picture, win_); }
+
+void QuizScaffold::showHint(Node* picture) const { feedback::hintPulse(picture, win_); }
+
+void QuizScaffold::offerReplay(std::function<void()> say) {
+    replay_ = std::move(say);
+    if (speaker_ || !promptBoard_) return;
+    speaker_ = Sprite::create("game661_speaker.png");
+    if (!speaker_) return;
+    // Inside the board's right end, clear of the swaying question.
+    speaker_->setPosition(win_.width / 800 * 680, promptBoard_->getPositionY());
+    setWindowScale(speaker_, 1, win_);
+    smoothTexture(speaker_);
+    layer_->addChild(speaker_, 0);
+}
+
+void QuizScaffold::sayAgain() {
+    if (speaker_) effects::scaleOnce(speaker_, 1, win_);
+    if (replay_) replay_();
+}
 
 void QuizScaffold::setQuestion(const std::string& questionKey) {
     question_->setString(StringTable::getInstance()->getText(questionKey));

@@ -55,6 +55,8 @@ public:
             const Vec2 point = t->getLocation();
             if (hitsBackCorner(point)) {
                 quiz->keyback();
+            } else if (replay_ && hits(promptBoard_, point)) {
+                sayAgain();
             } else {
                 quiz->touchObjects(point);
             }
@@ -97,6 +99,16 @@ public:
     // The tap pulse: back to window scale 1, then 1.2 over 0.05 s and back.
     void pulse(engine::Node* picture) const;
 
+    // What is seen of an answer, sound or not: stars at a right one, a shake of a wrong one that
+    // does not pulse already, the gentle pulse that hints at the right one.
+    void showRight(engine::Node* picture) const;
+    void showWrong(engine::Node* picture) const;
+    void showHint(engine::Node* picture) const;
+
+    // From now on a tap on the prompt board runs `say` (the question again) and is no answer; a
+    // small speaker on the board's right end shows it.
+    void offerReplay(std::function<void()> say);
+
     // The question label shows the text of `questionKey` from now on.
     void setQuestion(const std::string& questionKey);
 
@@ -120,6 +132,8 @@ private:
     static constexpr const char* kTimerKey = "game661.tick";
 
     bool hitsBackCorner(const engine::Vec2& point) const { return hits(backCorner_, point); }
+    // A tap on the board when a replay is offered: the speaker pulses and the question is said.
+    void sayAgain();
     // True the first time; false once the scene is on its way out.
     bool beginLeaving();
 
@@ -128,6 +142,8 @@ private:
     engine::Sprite* backCorner_ = nullptr;
     engine::Sprite* promptBoard_ = nullptr;
     engine::Label* question_ = nullptr;
+    engine::Sprite* speaker_ = nullptr;
+    std::function<void()> replay_;
     std::vector<engine::Sprite*> objects_;
     std::vector<const engine::Node*> taken_;
     bool leaving_ = false;

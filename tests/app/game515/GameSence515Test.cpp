@@ -338,4 +338,115 @@ TEST_F(GameSence515Test, BackOpensTheChooserPageOfTheLevel) {
     EXPECT_TRUE(d.findPicture("game515_obj_17.png").has_value());
 }
 
+// Where the drop is judged with the easier drops off (the first silhouette touched, in slot order)
+// and on (the one overlapped most, right when it covers more than half of its own).
+TEST_F(GameSence515Test, DropsBetweenTwoSilhouettesWithTheEasierDropsOffAndOn) {
+    const int level = 14;
+    enum Verdict { kRight, kWrong };
+    struct Case {
+        const char* name;
+        int ownSlot;          // 1-based; the neighbour is the other of slots 2 and 3
+        const char* where;    // "own": mostly on its own, "half", "neighbour": mostly on the neighbour
+        Verdict off, on;
+    };
+    const Case cases[] = {
+        // The neighbour comes first in slot order: the first touch judges on it.
+        {"own right of its neighbour, mostly own", 3, "own", kWrong, kRight},
+        {"own right of its neighbour, half and half", 3, "half", kWrong, kWrong},
+        {"own right of its neighbour, mostly neighbour", 3, "neighbour", kWrong, kWrong},
+        // The own one comes first.
+        {"own left of its neighbour, mostly own", 2, "own", kRight, kRight},
+        {"own left of its neighbour, half and half", 2, "half", kRight, kWrong},
+        {"own left of its neighbour, mostly neighbour", 2, "neighbour", kRight, kWrong},
+    };
+    for (bool easy : {false, true}) {
+        d.setSetting(GameSence515::kEasyDropsKey, easy ? 1 : 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (easy ? ", easier drops" : ", first touch"));
+            openUntil(level, [&](const auto& row) { return row[static_cast<std::size_t>(c.ownSlot - 1)].number == level; });
+            auto row = silhouettes(d);
+            const NodeInfo own = row[static_cast<std::size_t>(c.ownSlot - 1)].node;
+            const NodeInfo other = row[static_cast<std::size_t>(c.ownSlot == 3 ? 1 : 2)].node;
+            const NodeInfo start = object(level);
+            const float w = start.box.size.width;
+            const float toward = other.x > own.x ? 1.0f : -1.0f;
+            // Mostly own: 4 units into the neighbour; mostly neighbour: 4 units into its own.
+            const float intoOther = own.x + toward * (std::fabs(other.x - own.x) - (w + other.box.size.width) / 2 + 4);
+            const float intoOwn = other.x - toward * (std::fabs(other.x - own.x) - (w + own.box.size.width) / 2 + 4);
+            const std::string where = c.where;
+            const float x = where == "own" ? intoOther : where == "half" ? (own.x + other.x) / 2 : intoOwn;
+            if (where == "own") {
+                ASSERT_GT(1 - std::fabs(x - own.x) / w, 0.55f) << "the drop must cover most of its own";
+            }
+
+            dragObjectTo(level, x, own.y);
+            const auto heard = sounds(d.takeEvents());
+            const Verdict expected = easy ? c.on : c.off;
+            ASSERT_EQ(heard.size(), 2u);
+            if (expected == kRight) {
+                EXPECT_EQ(heard[1], "play ef_win.mp3");
+            } else {
+                EXPECT_EQ(heard[1].rfind("play game515_wrong", 0), 0u) << heard[1];
+                d.wait(0.35);
+                // Off, a wrong drop stays where it fell; on, it flies back to where the drag began.
+                EXPECT_NEAR(object(level).x, easy ? start.x : x, 0.5);
+                EXPECT_NEAR(object(level).y, easy ? start.y : own.y, 0.5);
+            }
+            d.wait(1.0);
+        }
+    }
+}
+
+TEST_F(GameSence515Test, StarsAtARightDropAShakeOfTheWrongSilhouetteAndTheHintAfterTwoMissesWithTheSoundOff) {
+    GameUtil::isSoundOpen = false;
+    const int level = 21;
+    openUntil(level, [](const auto& row) { return row[0].number != level; });
+    auto row = silhouettes(d);
+    const NodeInfo wrong = row[0].node;
+    const auto own = std::find_if(row.begin(), row.end(), [](const auto& s) { return s.number == level; });
+    ASSERT_NE(own, row.end());
+    auto nodeNow = [&](const NodeInfo& n) {
+        for (const auto& now : d.tree())
+            if (now.id == n.id) return now;
+        return NodeInfo{};
+    };
+    auto stars = [&] {
+        int n = 0;
+        for (const auto& node : d.tree()) n += node.visible && node.picture && node.picture->rfind("feedback_star", 0) == 0;
+        return n;
+    };
+
+    // A miss: the silhouette dropped on shakes sideways by up to 6 units and comes back.
+    dragObjectTo(level, wrong.x, wrong.y);
+    float furthest = 0, ownLargest = 0;
+    for (int frame = 0; frame < 14; ++frame) {
+        furthest = std::max(furthest, std::fabs(nodeNow(wrong).x - wrong.x));
+        ownLargest = std::max(ownLargest, nodeNow(own->node).scaleX);
+        d.frames(1);
+    }
+    EXPECT_GT(furthest, 4);
+    EXPECT_LE(furthest, 6.01);
+    EXPECT_NEAR(nodeNow(wrong).x, wrong.x, 1e-3);
+    EXPECT_NEAR(ownLargest, 1, 1e-4) << "no hint after one miss";
+    EXPECT_EQ(stars(), 0);
+
+    // The second miss: the own silhouette grows gently once and comes back.
+    dragObjectTo(level, wrong.x, wrong.y);
+    for (int frame = 0; frame < 40; ++frame) {
+        ownLargest = std::max(ownLargest, nodeNow(own->node).scaleX);
+        d.frames(1);
+    }
+    EXPECT_GT(ownLargest, 1.1);
+    EXPECT_NEAR(nodeNow(own->node).scaleX, 1, 1e-4);
+
+    // Right: stars at once over the silhouette, silent.
+    dragObjectTo(level, own->node.x, own->node.y);
+    EXPECT_EQ(stars(), 1);
+    auto burst = d.findPicture("feedback_star1.png");
+    ASSERT_TRUE(burst.has_value());
+    EXPECT_NEAR(burst->x, own->node.x, 0.5);
+    EXPECT_NEAR(burst->y, own->node.y, 0.5);
+    EXPECT_TRUE(sounds(d.takeEvents()).empty());
+}
+
 } // namespace

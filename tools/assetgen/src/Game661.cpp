@@ -45,6 +45,18 @@ void Generator::game661() {
         fill(board, circle(600, 46, 8), hex(0xF2A33A));
         png("game661_prompt.png", board);
     }
+    {
+        // The speaker on the question board: a tap there says the question again.
+        Image img(52, 52);
+        fill(img, circle(26, 26, 23), hex(0xF2A33A));
+        fill(img, circle(26, 26, 19), hex(0xFFFFFF));
+        Rgba ink = hex(0x8A5A2E);
+        fill(img, roundRect(16, 26, 8, 12, 2), ink);
+        fill(img, polygon({{18, 26}, {28, 15}, {28, 37}}), ink);
+        fill(img, outline(intersect(circle(28, 26, 8), rect(31, 14, 40, 38)), 2.4f), ink);
+        fill(img, outline(intersect(circle(28, 26, 13), rect(33, 10, 44, 42)), 2.4f), ink);
+        png("game661_speaker.png", img);
+    }
     struct Quiz {
         const char* title;
         Rgba colour;

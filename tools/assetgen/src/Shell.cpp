@@ -141,6 +141,26 @@ void Generator::shell() {
             png("bigboom_" + std::to_string(f) + ".png", img);
         }
     }
+    // Stars of a right answer, in the explosion's colours: a warm glow and a ring of stars that
+    // fly out and fade (5 frames).
+    for (int f = 1; f <= 5; ++f) {
+        Image img(240, 240);
+        float p = f / 5.0f;
+        float fade = f <= 3 ? 1.0f : 1.0f - (f - 3) / 3.0f;
+        fillSoft(img, circle(120, 120, 30 + 30 * p), hex(0xFFF1A8, 0.6f * fade * (1.2f - p)), 28);
+        fill(img, star(120, 120, 44 * (1.1f - 0.6f * p), 20 * (1.1f - 0.6f * p), 5, f * 14.0f), hex(0xFFE45C, fade));
+        Rgba cols[] = {hex(0xFFB627), pal::red, pal::blue, pal::green, pal::purple, pal::pink};
+        for (int i = 0; i < 8; ++i) {
+            float a = i * 2 * kPi / 8 + p * 0.5f, d = 30 + 70 * p, r = 17 * (1.15f - 0.5f * p);
+            fill(img, star(120 + std::cos(a) * d, 120 + std::sin(a) * d, r, r * 0.45f, 5, f * 20.0f + i * 9),
+                 withAlpha(cols[i % 6], fade));
+        }
+        for (int i = 0; i < 8; ++i) {
+            float a = (i + 0.5f) * 2 * kPi / 8 + p * 0.3f, d = 20 + 50 * p;
+            sparkle(img, 120 + std::cos(a) * d, 120 + std::sin(a) * d, 8 * (1.2f - p), hex(0xFFFFFF, 0.9f * fade));
+        }
+        png("feedback_star" + std::to_string(f) + ".png", img);
+    }
     // Fog puffs (decoration frames).
     for (int f = 1; f <= 4; ++f) {
         Image img(300, 160);
