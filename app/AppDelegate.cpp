@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/ParentGate.h"
 #include "engine/core/Director.h"
-#include "engine/services/StringTable.h"
 #include "shell/LoadingSence.h"
 
 using namespace engine;
@@ -20,7 +20,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    StringTable::getInstance()->loadFile("strings.plist");
+    InterfaceLanguage::apply();
     auto* director = Director::getInstance();
     if (!director->getView()) {
         if (View* view = View::create("glstage-pro")) director->setView(view);

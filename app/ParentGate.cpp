@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/InterfaceLanguage.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -74,14 +75,7 @@ bool ParentGate::init(std::function<void()> action) {
     return init();
 }
 
-std::string ParentGate::chineseNumber(int n) {
-    static const char* const digits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    if (n < 1 || n > 99) return "";
-    const int tens = n / 10, units = n % 10;
-    std::string out;
-    if (tens > 0) out = std::string(tens > 1 ? digits[tens] : "") + "十";
-    return out + digits[units];
-}
+std::string ParentGate::chineseNumber(int n) { return InterfaceLanguage::chineseNumber(n); }
 
 void ParentGate::pickQuestion() {
     // Two two-digit numbers whose sum stays two-digit.
@@ -121,7 +115,8 @@ bool ParentGate::init() {
     auto* hint = systemText(strings->getText("parent_gate_hint"), 18, kSoftInk);
     hint->setPosition(cx, cy + 74);
     addChild(hint);
-    const std::string asked = fill(strings->getText("parent_gate_question"), chineseNumber(first_), chineseNumber(second_));
+    const std::string asked = fill(strings->getText("parent_gate_question"), InterfaceLanguage::numberWords(first_),
+                                   InterfaceLanguage::numberWords(second_));
     auto* question = systemText(asked, 26, kInk);
     question->setPosition(cx, cy + 38);
     addChild(question);

@@ -93,6 +93,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             o.games = static_cast<int>(games);
+        } else if (name == "--lang") {
+            if (!value(o.language)) return std::nullopt;
+            if (o.language != "zh" && o.language != "en") {
+                error = "--lang expects zh (Chinese) or en (English), not \"" + o.language + "\"";
+                return std::nullopt;
+            }
         } else if (name == "--comment-host") {
             if (!value(o.commentHost)) return std::nullopt;
         } else if (name == "--docs-host") {
@@ -142,6 +148,8 @@ std::string LaunchOptions::usage() {
            "                      question only a grown-up can answer\n"
            "  --clock EPOCH       headless only: the virtual clock starts at this second\n"
            "  --games N           how many games the chooser lists, 1 to 7 (default 4; 7 lists them all)\n"
+           "  --lang LANG         the interface language, zh (Chinese) or en (English); default\n"
+           "                      from the locale: zh*, C or none Chinese, any other English\n"
            "  --comment-host URL  host of the comment endpoint (http:// or https://)\n"
            "  --docs-host URL     host of the privacy policy and user agreement pages\n"
            "  --headless          no window, no sound device (needs --control)\n"

@@ -20,6 +20,8 @@ struct LaunchOptions {
     std::string docsHost;
     // How many games the chooser lists (1..LoadingSence::maxObjNum); not given: the app's own count.
     std::optional<int> games;
+    // The interface language, "zh" or "en"; not given: the remembered choice or the locale's.
+    std::string language;
     bool help = false;
 
     // Reads the arguments after the program name. Options take their value as the next argument

@@ -16,6 +16,7 @@
 #include "LaunchOptions.h"
 #include "app/AppDelegate.h"
 #include "app/HostSettings.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ParentGate.h"
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/automation/HeadlessDriver.h"
@@ -169,6 +170,9 @@ int main(int argc, char** argv) {
                          "); fix its permissions or pass another --data DIR");
 
     if (o.games) LoadingSence::objNum = *o.games;
+    InterfaceLanguage::Language language = InterfaceLanguage::fromEnvironment();
+    if (!o.language.empty()) InterfaceLanguage::fromCode(o.language, language);
+    InterfaceLanguage::set(language);
     ParentGate::setRequired(o.kiosk);
     return o.headless ? runControl(o, assets, data) : runDesktop(o, assets, data);
 }

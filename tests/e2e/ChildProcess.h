@@ -34,6 +34,9 @@ public:
             // Signals as a program started from a terminal has them, whatever the runner ignores.
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGTERM, SIG_DFL);
+            // The interface language follows the locale: every run starts from none, as a test
+            // machine's own may be anything, and a test that wants one sets it.
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
             for (const auto& change : environment) {
                 std::size_t eq = change.find('=');
                 if (eq == std::string::npos) ::unsetenv(change.c_str());

@@ -34,10 +34,11 @@ private:
 // One --control run of the binary with its own data directory.
 class Session {
 public:
-    explicit Session(std::vector<std::string> extraArgs = {}) {
+    // `environment` as ChildProcess takes it ("NAME=VALUE" sets, "NAME" removes).
+    explicit Session(std::vector<std::string> extraArgs = {}, std::vector<std::string> environment = {}) {
         std::vector<std::string> args = {"--headless", "--control", "--data", dir.file("data")};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        process = std::make_unique<ChildProcess>(FRUITPLAY_BINARY, args, dir.file("stderr.txt"));
+        process = std::make_unique<ChildProcess>(FRUITPLAY_BINARY, args, dir.file("stderr.txt"), environment);
     }
 
     // Sends one command and parses its one reply line; a failed test when there is none or

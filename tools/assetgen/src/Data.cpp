@@ -1,4 +1,5 @@
 // The property lists, the fonts and their map, and the spoken prompts.
+#include <map>
 #include <stdexcept>
 
 #include "Generator.h"
@@ -70,6 +71,25 @@ void Generator::strings() {
     }
     textFile("strings.plist", std::string(kPlistHead) + "<dict>\n" + plist(entries, "  ") + "</dict>\n</plist>\n");
 
+    // The English interface's table: the interface texts in English, the learning content (the
+    // fruit cards' names and readings) as it is. A text with no English row is left out, and the
+    // asset tests name it.
+    {
+        std::map<std::string, std::string> english;
+        Table englishTexts = table("strings_en.txt", {"key", "text"});
+        for (const Row& r : englishTexts.rows()) {
+            if (!byKey.count(r["key"])) throw std::runtime_error(r.where() + ": strings.txt has no key " + r["key"]);
+            english[r["key"]] = unescape(r["text"]);
+        }
+        std::vector<std::pair<std::string, std::string>> englishEntries;
+        for (const auto& [key, text] : entries) {
+            if (auto it = english.find(key); it != english.end()) englishEntries.emplace_back(key, it->second);
+            else if (key.rfind("game619_obj", 0) == 0) englishEntries.emplace_back(key, text);
+        }
+        textFile("strings_en.plist",
+                 std::string(kPlistHead) + "<dict>\n" + plist(englishEntries, "  ") + "</dict>\n</plist>\n");
+    }
+
     Table speech = table("speech.txt", {"file", "language", "text", "pinyin"});
     for (const Row& r : speech.rows()) {
         std::string text = r["text"];
@@ -80,6 +100,15 @@ void Generator::strings() {
         }
         if (r["language"] == "zh") sayChinese(r["file"], text, r["pinyin"]);
         else say(r["file"], r["language"], text);
+    }
+    // The English interface speaks its instructions and praise in English, under the same names.
+    std::map<std::string, std::string> englishSpeech;
+    Table englishRows = table("speech_en.txt", {"file", "text"});
+    for (const Row& r : englishRows.rows()) englishSpeech[r["file"]] = r["text"];
+    for (const Row& r : speech.rows()) {
+        auto it = englishSpeech.find(r["file"]);
+        if (it == englishSpeech.end()) throw std::runtime_error(r.where() + ": content/speech_en.txt has no " + r["file"]);
+        say(std::string(kEnglishFolder) + r["file"], "en", it->second);
     }
 }
 

@@ -159,8 +159,14 @@ void Generator::game410() {
         // Level badge: "第 N 关" with the number written by the scene right of the centre.
         Image img(220, 90);
         glossyBody(img, roundRect(110, 42, 206, 74, 37), hex(0x2E9E6B));
-        drawText(img, ts_, Face::Cjk, 40, "第", 48, 42, pal::white, 60, true, 2, hex(0x1B6B47));
-        drawText(img, ts_, Face::Cjk, 40, "关", 192, 42, pal::white, 60, true, 2, hex(0x1B6B47));
+        // In English the word goes before the number alone ("Level 3").
+        const std::string before = words("第"), after = words("关");
+        if (after.empty()) {
+            drawText(img, ts_, Face::Cjk, 34, before, 62, 42, pal::white, 96, true, 2, hex(0x1B6B47));
+        } else {
+            drawText(img, ts_, Face::Cjk, 40, before, 48, 42, pal::white, 60, true, 2, hex(0x1B6B47));
+            drawText(img, ts_, Face::Cjk, 40, after, 192, 42, pal::white, 60, true, 2, hex(0x1B6B47));
+        }
         png("game410_game_gate.png", img);
     }
     {
@@ -260,9 +266,16 @@ void Generator::game410() {
         Shape card = roundRect(110, 136, 200, 256, 30);
         glossyBody(img, card, c);
         fill(img, roundRect(110, 92, 166, 120, 24), hex(0xFFFFFF, 0.95f));
-        drawText(img, ts_, Face::Cjk, 26, "第", 60, 92, darker(c, 0.3f), 40, true);
-        drawText(img, ts_, Face::LatinBold, 72, std::to_string(level), 110, 90, darker(c, 0.35f), 64);
-        drawText(img, ts_, Face::Cjk, 26, "关", 160, 92, darker(c, 0.3f), 40, true);
+        const std::string before = words("第"), after = words("关");
+        if (after.empty()) {
+            // "Level" over the number.
+            drawText(img, ts_, Face::Cjk, 24, before, 110, 50, darker(c, 0.3f), 140, true);
+            drawText(img, ts_, Face::LatinBold, 64, std::to_string(level), 110, 104, darker(c, 0.35f), 64);
+        } else {
+            drawText(img, ts_, Face::Cjk, 26, before, 60, 92, darker(c, 0.3f), 40, true);
+            drawText(img, ts_, Face::LatinBold, 72, std::to_string(level), 110, 90, darker(c, 0.35f), 64);
+            drawText(img, ts_, Face::Cjk, 26, after, 160, 92, darker(c, 0.3f), 40, true);
+        }
         for (size_t i = 0; i < l.fruits.size() && i < 3; ++i)
             placeFit(img, fruitPictures[l.fruits[i]], 52 + i * 58.0f, 188, 52, 52);
         int starsLit = level <= 3 ? 1 : level <= 7 ? 2 : 3;

@@ -78,7 +78,7 @@ void Generator::game661() {
         fill(img, roundRect(110, 62, 170, 84, 22), hex(0xFFFFFF, 0.92f));
         place(img, sticker(q.emoji[0], 74, 74), 84, 62);
         place(img, sticker(q.emoji[1], i == 4 ? 74 : 50, i == 4 ? 74 : 50), 142, i == 4 ? 62 : 70);
-        drawText(img, ts_, Face::Cjk, 30, q.title, 110, 126, pal::white, 180, true, 3, darker(q.colour, 0.45f));
+        drawText(img, ts_, Face::Cjk, 30, words(q.title), 110, 126, pal::white, 180, true, 3, darker(q.colour, 0.45f));
         fill(img, circle(26, 24, 15), hex(0xFFFFFF));
         drawText(img, ts_, Face::LatinBold, 20, std::to_string(i + 1), 26, 24, darker(q.colour, 0.3f));
         png("game661_button" + std::to_string(i + 1) + ".png", img);

@@ -20,16 +20,26 @@ Generator::Generator(std::string contentDir, std::string outDir)
 void Generator::run(unsigned threads) {
     // The parts write files of their own and read only what they wrote, so they run side by side,
     // each on a worker with its own fonts; what they say is put together in this order.
-    static constexpr void (Generator::*parts[])() = {
-        &Generator::shell,   &Generator::shellButtons, &Generator::shellDialogs, &Generator::shellChooser,
-        &Generator::resultPanels, &Generator::game662, &Generator::game515,      &Generator::game583,
-        &Generator::game619, &Generator::game661,      &Generator::game303,      &Generator::game410,
-        &Generator::strings, &Generator::books,        &Generator::fonts,        &Generator::samples,
-        &Generator::icons};
+    struct Part {
+        void (Generator::*draw)();
+        bool english;
+    };
+    static constexpr Part parts[] = {
+        {&Generator::shell, false},        {&Generator::shellButtons, false}, {&Generator::shellDialogs, false},
+        {&Generator::shellChooser, false}, {&Generator::resultPanels, false}, {&Generator::game662, false},
+        {&Generator::game515, false},      {&Generator::game583, false},      {&Generator::game619, false},
+        {&Generator::game661, false},      {&Generator::game303, false},      {&Generator::game410, false},
+        {&Generator::strings, false},      {&Generator::books, false},        {&Generator::fonts, false},
+        {&Generator::samples, false},      {&Generator::icons, false},
+        // The English pictures of the parts that draw words.
+        {&Generator::shell, true},         {&Generator::shellButtons, true},  {&Generator::shellDialogs, true},
+        {&Generator::shellChooser, true},  {&Generator::resultPanels, true},  {&Generator::game661, true},
+        {&Generator::game410, true}};
     constexpr std::size_t count = std::size(parts);
     fs::create_directories(outDir_);
     std::vector<std::vector<Voice>> voices(count);
     std::vector<int> pictures(count, 0);
+    std::vector<std::vector<std::string>> worded(count);
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     std::exception_ptr failure;
@@ -40,9 +50,13 @@ void Generator::run(unsigned threads) {
             for (std::size_t i; (i = next++) < count;) {
                 worker.voices_.clear();
                 worker.pictures_ = 0;
-                (worker.*parts[i])();
+                worker.worded_.clear();
+                worker.english_ = parts[i].english;
+                worker.wordsUsed_ = false;
+                (worker.*parts[i].draw)();
                 voices[i] = std::move(worker.voices_);
                 pictures[i] = worker.pictures_;
+                worded[i] = std::move(worker.worded_);
             }
         } catch (...) {
             std::lock_guard<std::mutex> lock(failureMutex);
@@ -66,6 +80,33 @@ void Generator::run(unsigned threads) {
         }
         pictures_ += pictures[i];
     }
+
+    // Every picture with words has its English twin, and the list of them goes beside the
+    // English pictures (the asset tests read it).
+    std::vector<std::string> chinese, english;
+    for (std::size_t i = 0; i < count; ++i)
+        (parts[i].english ? english : chinese).insert((parts[i].english ? english : chinese).end(), worded[i].begin(),
+                                                      worded[i].end());
+    std::sort(chinese.begin(), chinese.end());
+    std::sort(english.begin(), english.end());
+    if (chinese != english) {
+        std::vector<std::string> missing;
+        std::set_difference(chinese.begin(), chinese.end(), english.begin(), english.end(), std::back_inserter(missing));
+        throw std::runtime_error("pictures with words but no English version (add their part to the English pass): " +
+                                 (missing.empty() ? std::string("?") : missing.front()));
+    }
+    std::string list = "# The pictures with words: each has an English version in this folder.\n";
+    for (const std::string& name : chinese) list += name + "\n";
+    textFile(std::string(kEnglishFolder) + "pictures.txt", list);
+}
+
+std::string Generator::words(const std::string& chinese) {
+    wordsUsed_ = true;
+    if (!english_) return chinese;
+    Table t = table("words_en.txt", {"chinese", "english"});
+    for (const Row& r : t.rows())
+        if (r["chinese"] == chinese) return r["english"];
+    throw std::runtime_error("content/words_en.txt has no English for \"" + chinese + "\"");
 }
 
 Table Generator::table(const std::string& name, std::vector<std::string> columns) const {
@@ -73,13 +114,18 @@ Table Generator::table(const std::string& name, std::vector<std::string> columns
 }
 
 void Generator::png(const std::string& name, const Image& img) {
-    fs::path p = fs::path(outDir_) / name;
+    const bool worded = wordsUsed_;
+    wordsUsed_ = false;
+    if (worded) worded_.push_back(name);
+    if (english_ && !worded) return;
+    fs::path p = fs::path(outDir_) / (english_ ? kEnglishFolder + name : name);
     fs::create_directories(p.parent_path());
     if (img.empty() || !img.savePng(p.string())) throw std::runtime_error("cannot write " + p.string());
     ++pictures_;
 }
 
 void Generator::textFile(const std::string& name, const std::string& content) {
+    if (english_) return;
     fs::path p = fs::path(outDir_) / name;
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
@@ -88,12 +134,14 @@ void Generator::textFile(const std::string& name, const std::string& content) {
 }
 
 void Generator::copyFile(const std::string& from, const std::string& name) {
+    if (english_) return;
     fs::path p = fs::path(outDir_) / name;
     fs::create_directories(p.parent_path());
     fs::copy_file(from, p, fs::copy_options::overwrite_existing);
 }
 
 void Generator::say(const std::string& file, const std::string& language, const std::string& text) {
+    if (english_) return;
     if (text.empty()) throw std::runtime_error("nothing to say for " + file);
     if (language != "zh" && language != "en") throw std::runtime_error(file + ": the language is zh or en");
     if (hanziCount(text) != 0) throw std::runtime_error(file + ": Chinese is spoken from its pinyin, not from characters");

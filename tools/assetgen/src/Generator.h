@@ -25,6 +25,9 @@ public:
     void writeVoiceList(const std::string& path) const;
     int pictureCount() const { return pictures_; }
 
+    // The folder of the English interface's own pictures and voices inside the assets folder.
+    static constexpr const char* kEnglishFolder = "lang/en/";
+
 private:
     struct Voice {
         std::string file, language, text;
@@ -50,6 +53,12 @@ private:
     void samples();
     // The desktop icon in every size the install step needs, as icons/SIZE.png (Icon.cpp).
     void icons();
+
+    // An interface text drawn into the picture being made: the Chinese text itself, or in the
+    // English pass its English form from content/words_en.txt (a text missing there is an
+    // error). The picture then counts as one with words: the English pass writes it again, into
+    // kEnglishFolder under the same name; pictures without words are written once.
+    std::string words(const std::string& chinese);
 
     Table table(const std::string& name, std::vector<std::string> columns) const;
     // content/game619.txt, read by the card pictures and by the string table.
@@ -81,6 +90,13 @@ private:
     Typesetter ts_;
     std::vector<Voice> voices_;
     int pictures_ = 0;
+    // The English pass of the parts whose pictures carry words: only those pictures are written,
+    // and no text file, font or voice.
+    bool english_ = false;
+    // words() was called since the last picture was written.
+    bool wordsUsed_ = false;
+    // The pictures with words written by this part (in either pass).
+    std::vector<std::string> worded_;
 };
 
 } // namespace assetgen

@@ -51,7 +51,7 @@ void Generator::resultPanels() {
         // Shown at about 0.6: the lower half stays free for the three buttons.
         Image img(690, 450);
         panel(img, 345, 240, 640, 390, 56, hex(0xFFF6E0), s.colour, 14);
-        ribbon(img, ts_, 345, 70, 420, 96, s.colour, s.title);
+        ribbon(img, ts_, 345, 70, 420, 96, s.colour, words(s.title));
         stars(img, 345, 184, 40, s.stars);
         if (s.emoji) {
             place(img, sticker(s.emoji, 96, 96), 106, 176);
@@ -63,7 +63,7 @@ void Generator::resultPanels() {
     {
         Image img(440, 320);
         panel(img, 220, 172, 410, 280, 40, hex(0xFFF6E0), pal::green, 10);
-        ribbon(img, ts_, 220, 48, 260, 64, pal::green, "过关啦！");
+        ribbon(img, ts_, 220, 48, 260, 64, pal::green, words("过关啦！"));
         stars(img, 220, 118, 24, 3);
         png("game410_game_success.png", img);
     }

@@ -241,7 +241,7 @@ void Generator::shell() {
         png("game_target.png", target);
         Image gate(180, 80);
         glossyBody(gate, roundRect(90, 38, 168, 62, 31), pal::purple);
-        drawText(gate, ts_, Face::Cjk, 34, "关卡", 90, 38, pal::white, 150, true, 3, darker(pal::purple, 0.4f));
+        drawText(gate, ts_, Face::Cjk, 34, words("关卡"), 90, 38, pal::white, 150, true, 3, darker(pal::purple, 0.4f));
         png("game_gate.png", gate);
         Image top(800, 64);
         fill(top, rect(0, 0, 800, 56), vgrad(0, hex(0xFFFFFF, 0.55f), 56, hex(0xFFFFFF, 0.25f)));

@@ -56,7 +56,7 @@ void Generator::shellButtons() {
         Shape disc = circle(62, 52, 30);
         fill(img, disc, hex(0xFFFFFF));
         fill(img, icon::play(65, 52, 40), pal::green);
-        drawText(img, ts_, Face::Cjk, 52, "开始", 160, 52, pal::white, 140, true, 4, darker(pal::green, 0.45f));
+        drawText(img, ts_, Face::Cjk, 52, words("开始"), 160, 52, pal::white, 140, true, 4, darker(pal::green, 0.45f));
         png("btn_start1.png", img);
     }
     // Round badge buttons at the menu's edges (shown at 0.3).
@@ -64,7 +64,7 @@ void Generator::shellButtons() {
         Image img(200, 200);
         glossyBody(img, circle(100, 94, 86), colour);
         fill(img, outline(circle(100, 94, 72), 5), hex(0xFFFFFF, 0.6f));
-        drawText(img, ts_, Face::Cjk, 62, text, 100, 96, pal::white, 140, true, 5, darker(colour, 0.45f));
+        drawText(img, ts_, Face::Cjk, 62, words(text), 100, 96, pal::white, 140, true, 5, darker(colour, 0.45f));
         png(name, img);
     };
     badge("yszc_showbtn1.png", pal::teal, "隐私");
@@ -102,7 +102,7 @@ void Generator::shellDialogs() {
         {"comment_btn_back.png", pal::blue, "返回"},
         {"parent_gate_cancel.png", pal::grey, "取消"},
     };
-    for (const PillSpec& p : pills) png(p.name, pillButton(ts_, 260, 100, p.colour, p.text));
+    for (const PillSpec& p : pills) png(p.name, pillButton(ts_, 260, 100, p.colour, words(p.text)));
     // The parent gate's answer buttons: blank, the app writes the numbers on them.
     png("parent_gate_answer.png", pillButton(ts_, 200, 100, pal::blue, ""));
 
@@ -113,7 +113,7 @@ void Generator::shellDialogs() {
         glossyBody(title, ribbon, pal::pink);
         fill(title, heart(72, 58, 44), hex(0xFFFFFF));
         fill(title, heart(428, 58, 44), hex(0xFFFFFF));
-        drawText(title, ts_, Face::Cjk, 56, "意见反馈", 250, 58, pal::white, 300, true, 4, darker(pal::pink, 0.45f));
+        drawText(title, ts_, Face::Cjk, 56, words("意见反馈"), 250, 58, pal::white, 300, true, 4, darker(pal::pink, 0.45f));
         png("comment_title.png", title);
 
         Image box(528, 228);
@@ -125,8 +125,8 @@ void Generator::shellDialogs() {
         Image dialog(500, 340);
         panel(dialog, 250, 168, 480, 320, 40, hex(0xFFFBF0), pal::pink, 12);
         fill(dialog, heart(250, 74, 64), vgrad(40, hex(0xFF9CC8), 110, hex(0xF25C8C)));
-        drawText(dialog, ts_, Face::Cjk, 40, "谢谢您的宝贵意见！", 250, 142, pal::ink, 420, true);
-        drawText(dialog, ts_, Face::Cjk, 28, "我们会努力做得更好", 250, 190, hex(0x8C6D5A), 420);
+        drawText(dialog, ts_, Face::Cjk, 40, words("谢谢您的宝贵意见！"), 250, 142, pal::ink, 420, true);
+        drawText(dialog, ts_, Face::Cjk, 28, words("我们会努力做得更好"), 250, 190, hex(0x8C6D5A), 420);
         png("comment_dialog_bg.png", dialog);
     }
 }
@@ -173,7 +173,7 @@ void Generator::shellChooser() {
         }
         Shape plate = roundRect(cx, 360, 218, 74, 37);
         fill(d, plate, hex(0xFFFFFF));
-        drawText(d, ts_, Face::Cjk, 46, e.title, cx, 360, darker(e.colour, 0.35f), 200, true);
+        drawText(d, ts_, Face::Cjk, 46, words(e.title), cx, 360, darker(e.colour, 0.35f), 200, true);
         sparkle(d, 42, 56, 18, hex(0xFFFFFF, 0.9f));
         png("gate" + std::to_string(i + 1) + ".png", d.resized(277, 375));
     }
