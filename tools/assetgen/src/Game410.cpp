@@ -159,13 +159,15 @@ void Generator::game410() {
         // Level badge: "第 N 关" with the number written by the scene right of the centre.
         Image img(220, 90);
         glossyBody(img, roundRect(110, 42, 206, 74, 37), hex(0x2E9E6B));
-        // In English the word goes before the number alone ("Level 3").
+        // In English the word goes before the number alone ("Level 3"). The number stands about
+        // 137 px across (the scene's label right of the badge's centre): the characters keep
+        // clear of it and of the badge's rounded ends.
         const std::string before = words("第"), after = words("关");
         if (after.empty()) {
             drawText(img, ts_, Face::Cjk, 34, before, 62, 42, pal::white, 96, true, 2, hex(0x1B6B47));
         } else {
-            drawText(img, ts_, Face::Cjk, 40, before, 48, 42, pal::white, 60, true, 2, hex(0x1B6B47));
-            drawText(img, ts_, Face::Cjk, 40, after, 192, 42, pal::white, 60, true, 2, hex(0x1B6B47));
+            drawText(img, ts_, Face::Cjk, 34, before, 52, 42, pal::white, 60, true, 2, hex(0x1B6B47));
+            drawText(img, ts_, Face::Cjk, 34, after, 184, 42, pal::white, 60, true, 2, hex(0x1B6B47));
         }
         png("game410_game_gate.png", img);
     }

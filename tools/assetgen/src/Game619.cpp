@@ -82,7 +82,13 @@ void Generator::game619() {
     png("game619_btn_pause.png", roundButton(140, pal::orange, icon::pause));
     png("game619_btn_write.png", roundButton(140, pal::purple, icon::pencil));
     png("game619_btn_writerecord.png", roundButton(140, pal::teal, icon::notebook));
-    png("game619_btn_sound.png", roundButton(160, pal::orange, soundOn));
+    {
+        // The speaker beside the names, drawn smaller inside its canvas (the tap area stays): a
+        // third character at 87 % then keeps a clear gap to it.
+        Image img(160, 160);
+        place(img, roundButton(124, pal::orange, soundOn), 80, 80);
+        png("game619_btn_sound.png", img);
+    }
     // Thumbnail tiles of the list (shown at 0.75), normal and pressed.
     for (bool pressed : {false, true}) {
         Image img(128, 160);

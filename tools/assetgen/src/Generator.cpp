@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -38,6 +39,7 @@ void Generator::run(unsigned threads) {
     constexpr std::size_t count = std::size(parts);
     fs::create_directories(outDir_);
     std::vector<std::vector<Voice>> voices(count);
+    std::vector<std::vector<std::pair<std::string, TextMark>>> marks(count);
     std::vector<int> pictures(count, 0);
     std::vector<std::vector<std::string>> worded(count);
     std::atomic<std::size_t> next{0};
@@ -49,12 +51,14 @@ void Generator::run(unsigned threads) {
             if (!worker.ts_.open()) throw std::runtime_error("the Debian fonts are missing (see scripts/install-deps.sh)");
             for (std::size_t i; (i = next++) < count;) {
                 worker.voices_.clear();
+                worker.textMarks_.clear();
                 worker.pictures_ = 0;
                 worker.worded_.clear();
                 worker.english_ = parts[i].english;
                 worker.wordsUsed_ = false;
                 (worker.*parts[i].draw)();
                 voices[i] = std::move(worker.voices_);
+                marks[i] = std::move(worker.textMarks_);
                 pictures[i] = worker.pictures_;
                 worded[i] = std::move(worker.worded_);
             }
@@ -72,7 +76,9 @@ void Generator::run(unsigned threads) {
     if (failure) std::rethrow_exception(failure);
 
     voices_.clear();
+    textMarks_.clear();
     for (std::size_t i = 0; i < count; ++i) {
+        textMarks_.insert(textMarks_.end(), marks[i].begin(), marks[i].end());
         for (const Voice& v : voices[i]) {
             for (const Voice& earlier : voices_)
                 if (earlier.file == v.file) throw std::runtime_error(v.file + " is spoken twice");
@@ -121,6 +127,7 @@ void Generator::png(const std::string& name, const Image& img) {
     fs::path p = fs::path(outDir_) / (english_ ? kEnglishFolder + name : name);
     fs::create_directories(p.parent_path());
     if (img.empty() || !img.savePng(p.string())) throw std::runtime_error("cannot write " + p.string());
+    for (const TextMark& mark : img.textMarks()) textMarks_.emplace_back(name, mark);
     ++pictures_;
 }
 
@@ -165,6 +172,19 @@ void Generator::writeVoiceList(const std::string& path) const {
     std::ifstream old(path, std::ios::binary);
     std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
     if (old && previous == content) return;
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void Generator::writeTextLayout(const std::string& path) const {
+    std::string content;
+    char box[160];
+    for (const auto& [name, m] : textMarks_) {
+        std::snprintf(box, sizeof box, "\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t", m.x0, m.y0, m.x1, m.y1, m.fx0,
+                      m.fy0, m.fx1, m.fy1);
+        content += name + box + m.text + "\n";
+    }
     std::ofstream out(path, std::ios::binary);
     out << content;
     if (!out) throw std::runtime_error("cannot write " + path);

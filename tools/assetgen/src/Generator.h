@@ -23,6 +23,9 @@ public:
     void run(unsigned threads);
     // Writes the voices and prompts to be spoken, one per line: file TAB language TAB text.
     void writeVoiceList(const std::string& path) const;
+    // One line per line of text set in a written picture: the picture, the ink box and the frame
+    // it has to stay inside (pixels, left top right bottom), and the text; tab-separated.
+    void writeTextLayout(const std::string& path) const;
     int pictureCount() const { return pictures_; }
 
     // The folder of the English interface's own pictures and voices inside the assets folder.
@@ -89,6 +92,7 @@ private:
     std::string outDir_;
     Typesetter ts_;
     std::vector<Voice> voices_;
+    std::vector<std::pair<std::string, TextMark>> textMarks_;
     int pictures_ = 0;
     // The English pass of the parts whose pictures carry words: only those pictures are written,
     // and no text file, font or voice.

@@ -5,8 +5,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace assetgen {
+
+namespace {
+
+// The text marks of the pictures alive on this thread (a generator part draws and writes its
+// pictures on one thread); most pictures hold no text and have no entry.
+struct Marks {
+    std::vector<TextMark> marks;
+    bool framed = false;
+    float frame[4] = {0, 0, 0, 0};
+};
+thread_local std::unordered_map<const Image*, Marks> tMarks;
+
+const Marks* marksOf(const Image* img) {
+    if (tMarks.empty()) return nullptr;
+    auto it = tMarks.find(img);
+    return it == tMarks.end() ? nullptr : &it->second;
+}
+
+// Adds the marks of `src` to `dst`, scaled by (kx, ky) and moved by (dx, dy).
+void carryMarks(const Image& src, Image& dst, float kx, float ky, float dx, float dy) {
+    const Marks* m = marksOf(&src);
+    if (!m || &src == &dst) return;
+    for (TextMark t : m->marks) {
+        t.x0 = t.x0 * kx + dx, t.x1 = t.x1 * kx + dx, t.fx0 = t.fx0 * kx + dx, t.fx1 = t.fx1 * kx + dx;
+        t.y0 = t.y0 * ky + dy, t.y1 = t.y1 * ky + dy, t.fy0 = t.fy0 * ky + dy, t.fy1 = t.fy1 * ky + dy;
+        dst.addTextMark(t);
+    }
+}
+
+} // namespace
 
 Rgba hex(std::uint32_t rgb, float alpha) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
@@ -25,6 +57,77 @@ Image::Image(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       px_(static_cast<size_t>(width_) * height_ * 4, 0.0f) {}
 
+Image::Image(const Image& other) : width_(other.width_), height_(other.height_), px_(other.px_) {
+    if (const Marks* m = marksOf(&other)) tMarks[this] = *m;
+}
+
+Image::Image(Image&& other) noexcept
+    : width_(other.width_), height_(other.height_), px_(std::move(other.px_)) {
+    other.width_ = other.height_ = 0;
+    if (!tMarks.empty()) {
+        auto it = tMarks.find(&other);
+        if (it != tMarks.end()) {
+            Marks moved = std::move(it->second);
+            tMarks.erase(it);
+            tMarks[this] = std::move(moved);
+        }
+    }
+}
+
+Image& Image::operator=(const Image& other) {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    px_ = other.px_;
+    tMarks.erase(this);
+    if (const Marks* m = marksOf(&other)) tMarks[this] = *m;
+    return *this;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    px_ = std::move(other.px_);
+    other.width_ = other.height_ = 0;
+    if (!tMarks.empty()) {
+        tMarks.erase(this);
+        auto it = tMarks.find(&other);
+        if (it != tMarks.end()) {
+            Marks moved = std::move(it->second);
+            tMarks.erase(it);
+            tMarks[this] = std::move(moved);
+        }
+    }
+    return *this;
+}
+
+Image::~Image() {
+    if (!tMarks.empty()) tMarks.erase(this);
+}
+
+std::vector<TextMark> Image::textMarks() const {
+    const Marks* m = marksOf(this);
+    return m ? m->marks : std::vector<TextMark>{};
+}
+
+void Image::addTextMark(const TextMark& mark) { tMarks[this].marks.push_back(mark); }
+
+void Image::setTextFrame(float x0, float y0, float x1, float y1) {
+    Marks& m = tMarks[this];
+    m.framed = true;
+    m.frame[0] = x0, m.frame[1] = y0, m.frame[2] = x1, m.frame[3] = y1;
+}
+
+void Image::textFrame(float& x0, float& y0, float& x1, float& y1) const {
+    const Marks* m = marksOf(this);
+    if (m && m->framed) {
+        x0 = m->frame[0], y0 = m->frame[1], x1 = m->frame[2], y1 = m->frame[3];
+    } else {
+        x0 = 0, y0 = 0, x1 = static_cast<float>(width_), y1 = static_cast<float>(height_);
+    }
+}
+
 void Image::blend(int x, int y, Rgba c, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
@@ -38,6 +141,7 @@ void Image::blend(int x, int y, Rgba c, float coverage) {
 }
 
 void Image::composite(const Image& src, int dx, int dy, float opacity) {
+    carryMarks(src, *this, 1, 1, static_cast<float>(dx), static_cast<float>(dy));
     int x0 = std::max(0, dx), y0 = std::max(0, dy);
     int x1 = std::min(width_, dx + src.width_), y1 = std::min(height_, dy + src.height_);
     for (int y = y0; y < y1; ++y) {
@@ -137,6 +241,7 @@ Image Image::resized(int w, int h) const {
             p[3] = a;
         }
     }
+    carryMarks(*this, out, static_cast<float>(w) / width_, static_cast<float>(h) / height_, 0, 0);
     return out;
 }
 

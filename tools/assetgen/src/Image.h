@@ -21,11 +21,34 @@ Rgba withAlpha(Rgba c, float alpha);
 Rgba darker(Rgba c, float f);
 Rgba lighter(Rgba c, float f);
 
+// Where a line of text was set in a picture, in its pixels: the box of the glyphs' ink and the
+// frame it has to stay inside (the picture, or the card or badge the text sits on). Pictures
+// carry these along as they are placed into others or resized, so that the generator can list
+// where the text of every written picture lies.
+struct TextMark {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
+    std::string text;
+};
+
 // An RGBA picture held as premultiplied floats; (0, 0) is the top-left pixel.
 class Image {
 public:
     Image() = default;
     Image(int width, int height);
+    Image(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(const Image& other);
+    Image& operator=(Image&& other) noexcept;
+    ~Image();
+
+    // The text set in this picture so far (see TextMark).
+    std::vector<TextMark> textMarks() const;
+    void addTextMark(const TextMark& mark);
+    // The frame the next texts set in this picture must stay inside (default: the picture).
+    void setTextFrame(float x0, float y0, float x1, float y1);
+    // The frame for a text set now: the one given, or the whole picture.
+    void textFrame(float& x0, float& y0, float& x1, float& y1) const;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -45,7 +45,8 @@ void Generator::resultPanels() {
     const Spec specs[] = {
         {"resultbg_success.png", "太棒了！", pal::orange, 3, nullptr},
         {"resultbg_finish.png", "全部完成！", pal::red, 3, "🏆"},
-        {"resultbg_fail.png", "再接再厉！", pal::blue, 1, nullptr},
+        // A level lost may have scored nothing: no star is lit.
+        {"resultbg_fail.png", "再接再厉！", pal::blue, 0, nullptr},
     };
     for (const Spec& s : specs) {
         // Shown at about 0.6: the lower half stays free for the three buttons.

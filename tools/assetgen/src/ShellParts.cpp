@@ -153,7 +153,8 @@ void Generator::shellChooser() {
         // 0.65 × 0.8 scale. Four entries and their margins fit the 800-unit list.
         Image d(270, 450);
         const float cx = 135;
-        Shape card = roundRect(cx, 220, 248, 420, 40);
+        // The card keeps room below it for its rim and shadow, so its base is not cut flat.
+        Shape card = roundRect(cx, 214, 248, 404, 40);
         glossyBody(d, card, e.colour);
         Shape window = roundRect(cx, 170, 212, 250, 30);
         fill(d, window, vgrad(45, hex(0xFFFFFF, 0.95f), 295, hex(0xFFF3DC, 0.95f)));
@@ -171,9 +172,9 @@ void Generator::shellChooser() {
             place(d, sticker(e.emoji[0], 150, 150), cx - 18, 182);
             place(d, sticker(e.emoji[1], 84, 84), cx + 66, 100);
         }
-        Shape plate = roundRect(cx, 360, 218, 74, 37);
+        Shape plate = roundRect(cx, 350, 218, 74, 37);
         fill(d, plate, hex(0xFFFFFF));
-        drawText(d, ts_, Face::Cjk, 46, words(e.title), cx, 360, darker(e.colour, 0.35f), 200, true);
+        drawText(d, ts_, Face::Cjk, 44, words(e.title), cx, 350, darker(e.colour, 0.35f), 180, true);
         sparkle(d, 42, 56, 18, hex(0xFFFFFF, 0.9f));
         png("gate" + std::to_string(i + 1) + ".png", d.resized(277, 375));
     }

@@ -221,7 +221,19 @@ void drawText(Image& img, Typesetter& ts, Face face, int size, const std::string
     if (text.empty()) return;
     if (maxWidth < 1e8f) size = std::min(size, ts.fitSize(face, size, text, static_cast<int>(maxWidth), bold));
     Image t = ts.text(face, size, text, colour, bold, outline, outlineColour);
+    placeText(img, t, cx, cy, text);
+}
+
+void placeText(Image& img, const Image& t, float cx, float cy, const std::string& text) {
     place(img, t, cx, cy);
+    int x0, y0, x1, y1;
+    if (!t.contentBounds(x0, y0, x1, y1)) return;
+    const float left = std::lround(cx - t.width() / 2.0f), top = std::lround(cy - t.height() / 2.0f);
+    TextMark mark;
+    mark.x0 = left + x0, mark.y0 = top + y0, mark.x1 = left + x1 + 1, mark.y1 = top + y1 + 1;
+    img.textFrame(mark.fx0, mark.fy0, mark.fx1, mark.fy1);
+    mark.text = text;
+    img.addTextMark(mark);
 }
 
 Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& big, Face bigFace,
@@ -231,8 +243,11 @@ Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& bi
     Shape card = roundRect(w / 2.0f, h / 2.0f - m * 0.3f, w - 2 * m, h - 2.2f * m, (h - 2 * m) * 0.3f);
     shadow(img, card, 0, m * 0.6f, m, pal::shadow);
     fill(img, card, accent);
-    Shape inner = offset(card, -std::max(2.5f, h * 0.045f));
+    const float rim = std::max(2.5f, h * 0.045f);
+    Shape inner = offset(card, -rim);
     fill(img, inner, vgrad(inner.box.y0, lighter(accent, 0.93f), inner.box.y1, lighter(accent, 0.8f)));
+    // The text stays inside the rim.
+    img.setTextFrame(card.box.x0 + rim, card.box.y0 + rim, card.box.x1 - rim, card.box.y1 - rim);
     Rgba textColour = mix(darker(accent, 0.55f), pal::ink, 0.35f);
     float innerW = inner.box.x1 - inner.box.x0 - h * 0.25f;
     float cy = h / 2.0f - m * 0.3f;
@@ -240,17 +255,26 @@ Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& bi
         drawText(img, ts, bigFace, static_cast<int>(h * 0.5f), big, w / 2.0f, cy, textColour, innerW, bigFace != Face::Cjk);
     } else if (bigSize > 0 && smallSize > 0) {
         // The two lines at the sizes asked for, stacked by their ink with a small gap and centred
-        // on the card, so that large type still fits a low card.
-        Image top = ts.text(Face::Cjk, std::min(smallSize, ts.fitSize(Face::Cjk, smallSize, small, static_cast<int>(innerW))),
-                            small, mix(darker(accent, 0.4f), pal::ink, 0.3f))
-                        .trimmed(0);
-        Image bottom = ts.text(bigFace, std::min(bigSize, ts.fitSize(bigFace, bigSize, big, static_cast<int>(innerW), bigFace != Face::Cjk)),
-                               big, textColour, bigFace != Face::Cjk)
-                           .trimmed(0);
-        float gap = 0.12f * smallSize;
-        float height = top.height() + gap + bottom.height();
-        place(img, top, w / 2.0f, cy - height / 2 + top.height() / 2.0f);
-        place(img, bottom, w / 2.0f, cy + height / 2 - bottom.height() / 2.0f);
+        // on the card; where they would come closer than a margin to the card's border (the
+        // tone marks above, the characters' feet below) both are set smaller until they fit.
+        const float innerH = card.box.y1 - card.box.y0 - 2 * rim;
+        const float room = innerH - 2 * std::max(3.0f, innerH * 0.07f);
+        Image top, bottom;
+        float gap = 0, height = 0;
+        for (float k = 1; k > 0.5f; k -= 0.04f) {
+            const int s = std::max(8, static_cast<int>(smallSize * k)), b = std::max(8, static_cast<int>(bigSize * k));
+            top = ts.text(Face::Cjk, std::min(s, ts.fitSize(Face::Cjk, s, small, static_cast<int>(innerW))), small,
+                          mix(darker(accent, 0.4f), pal::ink, 0.3f))
+                      .trimmed(0);
+            bottom = ts.text(bigFace, std::min(b, ts.fitSize(bigFace, b, big, static_cast<int>(innerW), bigFace != Face::Cjk)),
+                             big, textColour, bigFace != Face::Cjk)
+                         .trimmed(0);
+            gap = 0.12f * s;
+            height = top.height() + gap + bottom.height();
+            if (height <= room) break;
+        }
+        placeText(img, top, w / 2.0f, cy - height / 2 + top.height() / 2.0f, small);
+        placeText(img, bottom, w / 2.0f, cy + height / 2 - bottom.height() / 2.0f, big);
     } else {
         float ih = inner.box.y1 - inner.box.y0;
         drawText(img, ts, Face::Cjk, static_cast<int>(ih * 0.27f), small, w / 2.0f, inner.box.y0 + ih * 0.26f,

@@ -81,6 +81,9 @@ void drawIcon(Image& img, const Shape& s, Rgba shadowColour, Rgba colour = pal::
 // A line of text placed centred at (cx, cy), fitted to maxWidth.
 void drawText(Image& img, Typesetter& ts, Face face, int size, const std::string& text, float cx, float cy,
               Rgba colour, float maxWidth = 1e9f, bool bold = false, int outline = 0, Rgba outlineColour = {});
+// `t` (a line of text set by the typesetter) centred at (cx, cy), its ink noted as a text mark
+// of `img` (inside the frame set for img, or the picture).
+void placeText(Image& img, const Image& t, float cx, float cy, const std::string& text);
 // A name label: rounded card in a light tint of `accent`, with up to two lines (small line above).
 // The lines' sizes follow from h unless both are given (pixels).
 Image nameLabel(Typesetter& ts, int w, int h, Rgba accent, const std::string& big, Face bigFace,

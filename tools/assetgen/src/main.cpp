@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             assetgen::Generator g(argv[1], argv[2]);
             g.run(threads);
             g.writeVoiceList(argv[3]);
+            // Beside the voice list, outside the assets: where the pictures' texts lie, for the tests.
+            g.writeTextLayout((std::filesystem::path(argv[3]).parent_path() / "text-layout.tsv").string());
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf("fp_assetgen: %d pictures and the data files in %.1f s\n", g.pictureCount(), s);
         } else {
