@@ -18,12 +18,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/ActivityBridge.h"
 #include "engine/services/Audio.h"
-#include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/services/StringTable.h"
 #include "shell/CommentSence.h"
 #include "shell/GateSence.h"
+#include "shell/LinkDialog.h"
 #include "util/GameUtil.h"
 
 using namespace engine;
@@ -320,14 +320,14 @@ void MenuSence::touchFirstDialog(const Vec2& point) {
         hideFirstStartYszcAndYhxy();
         showSecondStartYszcAndYhxy();
     } else if (hitsShown(privacyLink_, point)) {
-        ParentGate::guard([] {
+        ParentGate::guard([this] {
             playClick();
-            Device::openURL(hosts::privacyPolicyURL());
+            LinkDialog::open(this, hosts::privacyPolicyURL());
         });
     } else if (hitsShown(agreementLink_, point)) {
-        ParentGate::guard([] {
+        ParentGate::guard([this] {
             playClick();
-            Device::openURL(hosts::userAgreementURL());
+            LinkDialog::open(this, hosts::userAgreementURL());
         });
     }
 }

@@ -1,7 +1,10 @@
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "ShellTestSupport.h"
 #include "app/HostSettings.h"
+#include "engine/services/Device.h"
 #include "engine/services/Settings.h"
 #include "shell/GateSence.h"
 
@@ -112,6 +115,66 @@ TEST_F(MenuSenceTest, LinksOpenTheDocumentsAndKeepTheDialog) {
     EXPECT_EQ(*urls[0].text("url"), "https://docs.example.org/html/yszc/yszc_lumopemberfold.html");
     EXPECT_EQ(*urls[1].text("url"), "https://docs.example.org/html/yhxy/yhxy_lumopemberfold.html");
     EXPECT_TRUE(visible("yszc_btn_ok.png"));
+}
+
+// Without a browser helper, or with one that gives up, the address shows in a small dialog over
+// the privacy dialog, so a parent can type it elsewhere; the menu hears nothing until its button
+// or the back key closes it, and the privacy dialog stays.
+TEST_F(MenuSenceTest, ALinkThatCannotBeOpenedShowsItsAddressUntilClosed) {
+    struct Opener {
+        ~Opener() { Device::setOpener(""); }
+    } restore;
+    ASSERT_TRUE(hosts::setDocsHost("https://docs.example.org/"));
+    startAtMenuAfter(0);
+    struct Case {
+        const char* opener;
+        const char* link;
+        std::string url;
+        const char* logged;
+        bool closeWithButton;
+    };
+    const Case cases[] = {
+        {"fruitplay-no-such-opener", "yszc_title", "https://docs.example.org/html/yszc/yszc_lumopemberfold.html",
+         "cannot start fruitplay-no-such-opener", true},
+        {"false", "yhxy_title", "https://docs.example.org/html/yhxy/yhxy_lumopemberfold.html",
+         "false could not open the page (exit status 1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        Device::setOpener(c.opener);
+        testing::internal::CaptureStderr();
+        tapText(c.link);
+        // A helper that fails does so in its own time.
+        for (int i = 0; i < 2000 && !driver.findText(c.url); ++i) {
+            driver.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const std::string logged = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(driver.findText(c.url)) << logged;
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+        EXPECT_TRUE(driver.findText(StringTable::getInstance()->getText("link_dialog_title")));
+        EXPECT_TRUE(driver.findText(StringTable::getInstance()->getText("link_dialog_hint")));
+        driver.takeEvents();
+
+        // The privacy dialog's link and buttons below do nothing while the address shows.
+        tapText(c.link);
+        tapText("yszc_title");
+        EXPECT_TRUE(driver.takeEvents().empty());
+
+        if (c.closeWithButton) {
+            tapPicture("yszc_btn_back.png");
+            EXPECT_EQ(ofType(driver.takeEvents(), "effect.play").size(), 1u);
+        } else {
+            driver.keyBack();
+            driver.frames(10);
+            EXPECT_FALSE(driver.ended()) << "the back key only closes the dialog";
+        }
+        EXPECT_FALSE(driver.findText(c.url));
+        EXPECT_FALSE(visible("yszc_btn_back.png"));
+        EXPECT_TRUE(visible("yszc_btn_ok.png")) << "the privacy dialog stays";
+        EXPECT_TRUE(ofType(driver.takeEvents(), "activity").empty());
+    }
 }
 
 TEST_F(MenuSenceTest, HiddenDialogsDoNotReactAndThePrivacyButtonsReopenTheFirst) {
