@@ -3,10 +3,12 @@
 // and the right answer, and without the kiosk mode, where no gate shows at all.
 #include <functional>
 #include <map>
+#include <random>
 
 #include "../shell/ShellTestSupport.h"
 #include "app/HostSettings.h"
 #include "app/ParentGate.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/Settings.h"
 #include "shell/CommentSence.h"
 
@@ -47,17 +49,22 @@ TEST(ParentGate, WritesNumbersAsChineseNumerals) {
 
 // The gate as the tree shows it.
 struct GateOnScreen {
-    int sum = 0;
-    std::vector<NodeInfo> answers;   // the number labels on the answer buttons
+    int product = 0;                       // what the question asks
+    std::map<std::string, NodeInfo> keys;  // the pad's labels: "0".."9", "clear", "ok"
     NodeInfo cancel;
+    std::string entry;                     // the typed digits, without the blanks
+    std::string status;                    // the line under the entry ("" when there is none)
 };
 
 std::optional<GateOnScreen> findGate(const HeadlessDriver& driver) {
-    const std::string& pattern = StringTable::getInstance()->getText("parent_gate_question");   // "{a}加{b}等于多少？"
-    const std::string plus = pattern.substr(3, pattern.find("{b}") - 3);
+    StringTable* strings = StringTable::getInstance();
+    const std::string& pattern = strings->getText("parent_gate_question");   // "{a}乘以{b}等于多少？"
+    const std::string times = pattern.substr(3, pattern.find("{b}") - 3);
     const std::string tail = pattern.substr(pattern.find("{b}") + 3);
+    const std::string wrong = strings->getText("parent_gate_wrong");
+    const std::string waitHead = strings->getText("parent_gate_wait").substr(0, strings->getText("parent_gate_wait").find("{n}"));
     GateOnScreen gate;
-    bool asked = false, cancel = false;
+    bool asked = false, cancel = false, entry = false;
     for (const auto& node : driver.tree()) {
         if (!node.visible) continue;
         if (node.picture && *node.picture == "parent_gate_cancel.png") {
@@ -66,21 +73,39 @@ std::optional<GateOnScreen> findGate(const HeadlessDriver& driver) {
         }
         if (!node.text) continue;
         const std::string& t = *node.text;
-        const std::size_t at = t.find(plus);
+        const std::size_t at = t.find(times);
         if (at != std::string::npos && t.size() > tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0) {
             const int a = parseChineseNumber(t.substr(0, at));
-            const int b = parseChineseNumber(t.substr(at + plus.size(), t.size() - tail.size() - at - plus.size()));
-            if (a >= 10 && b >= 10) {
-                gate.sum = a + b;
+            const int b = parseChineseNumber(t.substr(at + times.size(), t.size() - tail.size() - at - times.size()));
+            if (a >= 10 && b >= 2) {
+                gate.product = a * b;
                 asked = true;
             }
-        } else if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) {
-            gate.answers.push_back(node);
+        } else if (t.size() == 1 && std::isdigit(static_cast<unsigned char>(t[0]))) {
+            gate.keys[t] = node;
+        } else if (t == strings->getText("parent_gate_clear")) {
+            gate.keys["clear"] = node;
+        } else if (t == strings->getText("parent_gate_ok")) {
+            gate.keys["ok"] = node;
+        } else if (!t.empty() && t.find_first_not_of("0123456789_") == std::string::npos) {
+            gate.entry = t.substr(0, t.find('_'));
+            entry = true;
+        } else if (t == wrong || (!waitHead.empty() && t.rfind(waitHead, 0) == 0)) {
+            gate.status = t;
         }
     }
-    if (!asked || !cancel) return std::nullopt;
+    if (!asked || !cancel || !entry) return std::nullopt;
     return gate;
 }
+
+// Types `digits` on the gate's pad and presses OK.
+void typeAnswer(HeadlessDriver& driver, const GateOnScreen& gate, const std::string& digits) {
+    for (char c : digits) driver.tapNode(gate.keys.at(std::string(1, c)));
+    driver.tapNode(gate.keys.at("ok"));
+}
+
+// A wrong three-digit answer to the gate's question.
+std::string wrongAnswer(const GateOnScreen& gate) { return std::to_string(gate.product == 999 ? 998 : gate.product + 1); }
 
 class ParentGateTest;
 
@@ -106,6 +131,7 @@ public:
 protected:
     void TearDown() override {
         ParentGate::setRequired(false);
+        ParentGate::forgetWrongAnswers();
         ShellTest::TearDown();
     }
 };
@@ -175,10 +201,10 @@ GateOnScreen askGate(ParentGateTest& t, const Guarded& g) {
     EXPECT_FALSE(g.happened(events)) << "acted before the gate was passed";
     EXPECT_TRUE(ofType(events, "effect.play").empty()) << "the gate makes no sound";
     if (!gate) return {};
-    EXPECT_EQ(gate->answers.size(), 4u);
-    EXPECT_EQ(std::count_if(gate->answers.begin(), gate->answers.end(),
-                            [&](const NodeInfo& n) { return *n.text == std::to_string(gate->sum); }),
-              1);
+    EXPECT_EQ(gate->keys.size(), 12u) << "ten digits, clear and OK";
+    EXPECT_GE(gate->product, 100);
+    EXPECT_LE(gate->product, 999);
+    EXPECT_EQ(gate->entry, "");
     return *gate;
 }
 
@@ -189,20 +215,23 @@ TEST_P(ParentGateTest, AsksFirstAndActsOnlyOnTheRightAnswer) {
     g.reach(*this);
     ASSERT_FALSE(HasFatalFailure());
 
-    // A wrong answer closes the gate and nothing happens; so do cancel and the back key.
+    // A wrong answer asks another question and nothing happens; cancel and the back key close
+    // the gate, and nothing happens either.
     GateOnScreen gate = askGate(*this, g);
-    ASSERT_EQ(gate.answers.size(), 4u);
-    for (const auto& answer : gate.answers) {
-        if (*answer.text == std::to_string(gate.sum)) continue;
-        driver.tapNode(answer);
-        break;
-    }
+    ASSERT_EQ(gate.keys.size(), 12u);
+    typeAnswer(driver, gate, wrongAnswer(gate));
     auto events = driver.takeEvents();
-    EXPECT_FALSE(findGate(driver)) << "a wrong answer closes the gate";
+    auto again = findGate(driver);
+    ASSERT_TRUE(again) << "a wrong answer keeps the gate";
+    EXPECT_EQ(again->entry, "") << "and clears what was typed";
+    EXPECT_EQ(again->status, StringTable::getInstance()->getText("parent_gate_wrong"));
     EXPECT_FALSE(g.happened(events));
     EXPECT_TRUE(ofType(events, "effect.play").empty());
+    driver.tapNode(again->cancel);
+    driver.takeEvents();
 
     gate = askGate(*this, g);
+    driver.tapNode(gate.keys.at("4"));
     driver.tapNode(gate.cancel);
     events = driver.takeEvents();
     EXPECT_FALSE(findGate(driver)) << "cancel closes the gate";
@@ -222,10 +251,12 @@ TEST_P(ParentGateTest, AsksFirstAndActsOnlyOnTheRightAnswer) {
     for (const char* type : {"effect.play", "music.stop", "scene"}) EXPECT_TRUE(ofType(events, type).empty()) << type;
 
     // The right answer: the action runs as it does without the gate.
+    // The right answer, after a slip put right with the clear key: the action runs as it does
+    // without the gate.
     gate = askGate(*this, g);
-    for (const auto& answer : gate.answers) {
-        if (*answer.text == std::to_string(gate.sum)) driver.tapNode(answer);
-    }
+    driver.tapNode(gate.keys.at("7"));
+    driver.tapNode(gate.keys.at("clear"));
+    typeAnswer(driver, gate, std::to_string(gate.product));
     events = driver.takeEvents();
     EXPECT_FALSE(findGate(driver));
     EXPECT_TRUE(g.happened(events));
@@ -245,5 +276,131 @@ TEST_P(ParentGateTest, WithoutTheKioskModeActsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Actions, ParentGateTest, ::testing::Range(0, static_cast<int>(std::size(kGuarded))),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kGuarded[info.param].name); });
+
+} // namespace
+
+namespace {
+
+// A small off-screen picture: the random script runs many thousand frames.
+HeadlessDriver::Options smallPicture() {
+    HeadlessDriver::Options options;
+    options.width = 160;
+    options.height = 96;
+    return options;
+}
+
+// A gate asked over an empty scene, as the parent corner's button asks it (in every mode).
+class ParentGateAsked : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(driver.ok());
+        preloadShellPictures();
+        driver.runScene(Scene::create());
+        driver.frames(1);
+    }
+    void TearDown() override { ParentGate::forgetWrongAnswers(); }
+    void ask() {
+        ParentGate::ask([this] { ++passed; });
+        driver.frames(1);
+    }
+    HeadlessDriver driver{smallPicture()};
+    int passed = 0;
+};
+
+TEST_F(ParentGateAsked, RestsThirtySecondsAfterTwoWrongAnswersEvenWhenAskedAgain) {
+    ask();
+    auto gate = findGate(driver);
+    ASSERT_TRUE(gate);
+    typeAnswer(driver, *gate, wrongAnswer(*gate));
+    gate = findGate(driver);
+    ASSERT_TRUE(gate);
+    typeAnswer(driver, *gate, wrongAnswer(*gate));
+
+    // Resting: a countdown, and the pad takes nothing, not even the right answer.
+    gate = findGate(driver);
+    ASSERT_TRUE(gate);
+    EXPECT_NE(gate->status.find("30"), std::string::npos) << gate->status;
+    typeAnswer(driver, *gate, std::to_string(gate->product));
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(findGate(driver)->entry, "");
+
+    // Closing and asking again does not cut the rest short; the countdown runs down.
+    driver.tapNode(gate->cancel);
+    driver.wait(20);
+    ask();
+    gate = findGate(driver);
+    ASSERT_TRUE(gate);
+    EXPECT_NE(gate->status.find("10"), std::string::npos) << gate->status;
+    typeAnswer(driver, *gate, std::to_string(gate->product));
+    EXPECT_EQ(passed, 0);
+
+    driver.wait(10.5);
+    gate = findGate(driver);
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->status, "") << "the countdown is gone";
+    typeAnswer(driver, *gate, std::to_string(gate->product));
+    EXPECT_EQ(passed, 1);
+    EXPECT_FALSE(findGate(driver));
+}
+
+TEST_F(ParentGateAsked, ADigitPastTheThirdIsIgnoredAndAnEmptyEntryIsNoAnswer) {
+    ask();
+    auto gate = findGate(driver);
+    ASSERT_TRUE(gate);
+    driver.tapNode(gate->keys.at("ok"));
+    EXPECT_EQ(findGate(driver)->status, "") << "OK on nothing typed counts as no answer";
+    const std::string right = std::to_string(gate->product);
+    for (char c : right + "5") driver.tapNode(gate->keys.at(std::string(1, c)));
+    EXPECT_EQ(findGate(driver)->entry, right);
+    driver.tapNode(gate->keys.at("ok"));
+    EXPECT_EQ(passed, 1);
+}
+
+// A script tapping the gate's buttons at random, ten taps a second (faster than any child), for a
+// minute at a time, asking again at once whenever it hits cancel: it must get through less than
+// once in a hundred minutes. The rests after wrong answers are what hold it back: it gets to give
+// no more than a handful of answers a minute, each a random number. The random sources are
+// seeded, so the figures are the same on every run.
+TEST_F(ParentGateAsked, RandomTappingGetsThroughLessThanOnceInAHundredMinutes) {
+    constexpr int kMinutes = 200;
+    constexpr int kTapsPerMinute = 600;
+    constexpr int kFramesPerTap = 4;   // the tap's own frame and three more: 0.1 s
+    std::srand(20261225);
+    std::mt19937 dice(7);
+    int minutesThrough = 0, mostAnswers = 0;
+    for (int minute = 0; minute < kMinutes; ++minute) {
+        ParentGate::forgetWrongAnswers();
+        passed = 0;
+        int answers = 0;
+        std::vector<Vec2> buttons;
+        std::pair<int, int> asked;
+        for (int tap = 0; tap < kTapsPerMinute && !passed; ++tap) {
+            if (!ParentGate::shown()) {
+                ask();
+                auto gate = findGate(driver);
+                ASSERT_TRUE(gate);
+                buttons = {centre(gate->cancel)};
+                for (const auto& [name, node] : gate->keys) buttons.push_back(centre(node));
+                asked = {ParentGate::shown()->firstNumber(), ParentGate::shown()->secondNumber()};
+            }
+            const Vec2 at = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(dice)];
+            driver.tap(at.x, at.y);
+            if (ParentGate* gate = ParentGate::shown()) {
+                const std::pair<int, int> now{gate->firstNumber(), gate->secondNumber()};
+                if (now != asked) ++answers;   // a wrong answer brings a new question
+                asked = now;
+            }
+            driver.frames(kFramesPerTap - 1);
+        }
+        if (passed) ++minutesThrough;
+        mostAnswers = std::max(mostAnswers, answers + passed);
+        if (ParentGate* gate = ParentGate::shown()) gate->removeFromParent();
+        driver.frames(1);
+    }
+    RecordProperty("minutes_through", minutesThrough);
+    RecordProperty("most_answers_in_a_minute", mostAnswers);
+    EXPECT_LE(mostAnswers, 6);
+    EXPECT_LT(minutesThrough * 100, kMinutes) << minutesThrough << " of " << kMinutes << " minutes got through";
+}
 
 } // namespace
