@@ -124,10 +124,11 @@ void Generator::png(const std::string& name, const Image& img) {
     wordsUsed_ = false;
     if (worded) worded_.push_back(name);
     if (english_ && !worded) return;
-    fs::path p = fs::path(outDir_) / (english_ ? kEnglishFolder + name : name);
+    const std::string written = english_ ? kEnglishFolder + name : name;
+    fs::path p = fs::path(outDir_) / written;
     fs::create_directories(p.parent_path());
     if (img.empty() || !img.savePng(p.string())) throw std::runtime_error("cannot write " + p.string());
-    for (const TextMark& mark : img.textMarks()) textMarks_.emplace_back(name, mark);
+    for (const TextMark& mark : img.textMarks()) textMarks_.emplace_back(written, mark);
     ++pictures_;
 }
 
