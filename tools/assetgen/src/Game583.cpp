@@ -1,4 +1,5 @@
 // Memory-card game: level list cards, the card table, card backs and faces, bursts and points.
+#include <algorithm>
 #include <cmath>
 
 #include "Generator.h"
@@ -70,6 +71,30 @@ void Generator::game583() {
         cardBack(img, 82, 222 + dy, 50, 64);
         cardBack(img, 138, 222 + dy, 50, 64);
         png(pressed ? "game583_gate_itembg_light.png" : "game583_gate_itembg.png", img);
+    }
+    // How many cards each level deals (2 × level + 2), as small cards a child can count or just
+    // see grow: shown on the level's item, over its lower part (the scene places it).
+    for (int level = 1; level <= 15; ++level) {
+        const int cards = 2 * level + 2;
+        const int columns = cards <= 8 ? cards / 2 : cards <= 16 ? 4 : 8;
+        const int rows = (cards + columns - 1) / columns;
+        Image img(176, 90);
+        Shape plate = roundRect(88, 44, 168, 80, 18);
+        fill(img, plate, hex(0xFFFFFF, 0.92f));
+        const float cellW = std::min(34.0f, 152.0f / columns), cellH = std::min(40.0f, 68.0f / rows);
+        const float w = std::min(cellW - 3, (cellH - 3) * 0.78f), h = w / 0.78f;
+        const float left = 88 - cellW * (columns - 1) / 2, top = 44 - cellH * (rows - 1) / 2;
+        for (int i = 0; i < cards; ++i) {
+            const float x = left + (i % columns) * cellW, y = top + (i / columns) * cellH;
+            if (w >= 20) {
+                cardBack(img, x, y, w, h);
+            } else {
+                Shape card = roundRect(x, y, w, h, w * 0.18f);
+                fill(img, card, hex(0x5B6FE0));
+                fill(img, offset(card, -1.2f), vgrad(y - h / 2, hex(0x8FB2FF), y + h / 2, hex(0x6A7DE8)));
+            }
+        }
+        png("game583_gate_cards_" + std::to_string(level) + ".png", img);
     }
     {
         Image badge(160, 160);

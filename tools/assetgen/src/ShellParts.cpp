@@ -132,6 +132,9 @@ void Generator::shellDialogs() {
 }
 
 void Generator::shellChooser() {
+    // The chooser's scroll arrows at the list's edges, shown when more entries lie that way.
+    png("gate_arrow_left.png", roundButton(64, pal::blue, icon::arrowLeft));
+    png("gate_arrow_right.png", roundButton(64, pal::blue, icon::arrowRight));
     struct Entry {
         const char* title;
         Rgba colour;
