@@ -1,42 +1,80 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
+#include "engine/core/Touch.h"
 #include "engine/core/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
 #include "engine/ui/ListView.h"
 
-namespace engine {
-class Layout;
-class Node;
-class Sprite;
-} // namespace engine
+// The list level chooser: one horizontally scrolling list of level buttons, opened centred on a
+// remembered level, and a back button to the game chooser. One class serves every list chooser;
+// a ListChooserDef says what differs.
 
-// What the list level choosers share: one horizontally scrolling list of level buttons, opened
-// centred on a remembered level, a back button, and the way back to the game chooser. Each
-// chooser adds its own pictures, captions and the scene a level opens.
+struct ListChooserDef {
+    // Looped whenever the chooser is built.
+    const char* music;
+    // Decoded together before the chooser is built; nothing is asked for when empty.
+    std::initializer_list<const char*> preload;
+    const char* background;
+    int levelCount;
+    // Level `level`'s button (and its pressed look, "" for none), drawn at `itemScale`.
+    std::string (*itemPicture)(int level);
+    const char* itemPressed;
+    float itemScale;
+    // Where the caption of a button is read ("<text><level>" over the button), or nullptr for no
+    // caption.
+    const char* captionKey;
+    // The scene level `level` (from 1) opens, through a fade of 1 s.
+    engine::Scene* (*open)(int level);
+    // Back to the game chooser, over 1 s.
+    engine::TransitionKind backTransition;
+};
 
-// The back button "btn_fallback.png" at (93 %, 90 %), window scale 1, added to `layer`.
-engine::Sprite* addListChooserBackButton(engine::Node* layer, const engine::Size& win);
+class ListChooser : public engine::Layer {
+public:
+    explicit ListChooser(const ListChooserDef& def) : def_(def) {}
 
-// The level list: horizontal, bouncing, 800 × 380 design units at window scale 1, items 10 apart,
-// centred at (50 %, 40 %), scroll bar 7 × 7 from its corner; added to `layer` at z-order 0. Its
-// selection and scroll events go to the two callbacks.
-engine::ListView* addLevelList(engine::Node* layer, const engine::Size& win, engine::ListView::EventCallback onSelected,
-                               engine::ListView::ScrollEventCallback onScrolled);
+    bool init() override;
+    void selectedItemEvent(engine::Ref* sender, engine::ListView::EventType type);
+    void keyback();
 
-// Appends one level item to `list`: a nine-slice button of `normal` (and `pressed`; "" for none)
-// drawn at `scale`, centred in a container of the button's drawn size. Returns the container, to
-// which a chooser may add a caption.
-engine::Layout* appendLevelItem(engine::ListView* list, const std::string& normal, const std::string& pressed,
-                                float scale);
+    bool onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+    void onTouchMoved(engine::Touch*, engine::Event*) {}
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch*, engine::Event*) {}
 
-// Scrolls at once so that level `level` (from 1) sits in the middle of the list; a level the list
-// does not hold leaves it where it is.
-void centreLevel(engine::ListView* list, int level);
+protected:
+    // The level to centre, from 1 (one the list does not hold leaves it at its start).
+    virtual int centredLevel() const = 0;
 
-// The level (from 1) an end-of-selection event chose, or 0 for any other event.
-int chosenLevel(const engine::ListView* list, engine::ListView::EventType type);
+private:
+    const ListChooserDef& def_;
+    engine::Size win_;
+    engine::Sprite* backButton_ = nullptr;
+    engine::ListView* list_ = nullptr;
+};
 
-// The back action of a list chooser: the click, then the game chooser centred on "savedItemNo"
-// (default 1) through a horizontal flip of 1 s.
-void leaveListChooser();
+// The part every list chooser class repeats: its own remembered level and building it as a scene.
+template <typename Self>
+class ListChooserOf : public ListChooser {
+public:
+    // The level to centre when the list is built, from 1.
+    static inline int itemNo = 1;
+
+    static engine::Scene* createScene(int item) {
+        itemNo = item;
+        auto* scene = engine::Scene::create();
+        if (auto* layer = create()) scene->addChild(layer);
+        return scene;
+    }
+    static Self* create() { return engine::createAutoreleased<Self>(); }
+
+protected:
+    using ListChooser::ListChooser;
+    int centredLevel() const override { return itemNo; }
+};

@@ -1,21 +1,22 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/SceneSupport.h"
-#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
 #include "engine/core/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
 
-namespace engine {
-class Node;
-class Sprite;
-} // namespace engine
-
-// What the paged level choosers share: telling a swipe from a tap, the icon slot tables and the
-// icons themselves.
+// The paged level chooser: a game's levels (or quizzes) as icons in slots, a page at a time,
+// with a back button, page arrows, optional page dots and left / right swipes. One class serves
+// every paged chooser; a PagedChooserDef says what differs, and a game's chooser adds only
+// what is truly its own (which icon a level shows, what the icon opens).
 
 // How a touch that began at x `startX` and ended at `endX` (scene coordinates) reads.
 enum class ChooserGesture { Tap, SwipeRight, SwipeLeft };
@@ -34,34 +35,133 @@ struct ChooserSlot {
 // The window position of `slot` (from 1) in `slots`; a slot outside the table gives (0, 0).
 engine::Vec2 chooserSlotPosition(std::span<const ChooserSlot> slots, int slot, const engine::Size& win);
 
-// One chooser icon: a sprite of `file`, centred at `position`, window scale `scale`, anti-aliased,
-// tagged `tag`, added to `layer` at z-order 0 and appended to `icons` (the scene graph owns it).
-engine::Sprite* addChooserIcon(engine::Node* layer, std::vector<engine::Sprite*>& icons, const std::string& file,
-                               const engine::Vec2& position, float scale, int tag, const engine::Size& win);
-
-// A chooser picture (back button, page arrow): `file` at (xPercent %, yPercent %) of the window,
-// window scale 1, anti-aliased when `smooth`, added to `layer` at z-order 0.
-engine::Sprite* addChooserPicture(engine::Node* layer, const std::string& file, float xPercent, float yPercent,
-                                  const engine::Size& win, bool smooth);
-
-// The first icon in list order whose bounding box holds `point`, or nullptr.
-engine::Sprite* firstChooserIconAt(const std::vector<engine::Sprite*>& icons, const engine::Vec2& point);
-
 // The page before `current`, wrapping from the first page to the last (`pageCount`).
 inline int previousChooserPage(int current, int pageCount) { return current < 2 ? pageCount : current - 1; }
 // The page after `current`, wrapping from the last page to the first.
 inline int nextChooserPage(int current, int pageCount) { return current < pageCount ? current + 1 : 1; }
 
-// A page change of chooser class `Chooser`: the click, then a new chooser on `page` comes in through
-// `kind` over 1 s, its music left playing (the class's isChaneBgMusic is cleared).
-template <typename Chooser>
-void openChooserPage(int page, engine::TransitionKind kind) {
-    playClick();
-    Chooser::curentPageNo = page;
-    Chooser::isChaneBgMusic = false;
-    engine::Director::getInstance()->replaceScene(Chooser::createScene(page, false), kind, 1.0f);
-}
+// How the pages turn.
+enum class ChooserPaging {
+    // Arrows always shown; arrows and swipes wrap from the last page to the first and back.
+    Wrap,
+    // An arrow only where there is a page that way; a swipe past either end says "wrong".
+    StopAtEnds,
+    // One page: the arrows are built hidden and every swipe says "wrong".
+    None,
+};
 
-// A chooser's back action: the click, then the game chooser centred on "savedItemNo" through a
-// horizontal flip of 1 s.
-void backToGameChooser();
+struct PagedChooserDef {
+    // Looped when the chooser is entered from outside (not when paging).
+    const char* music;
+    // Where the page shown is written when the chooser is built, or nullptr.
+    const char* pageKey;
+    // Decoded together before the chooser is built (with the page's icons when `preloadIcons`);
+    // nothing is asked for when the list is empty and `preloadIcons` is false.
+    std::initializer_list<const char*> preload;
+    bool preloadIcons;
+    const char* background;
+    // At (93 %, 90 %), window scale 1.
+    const char* backButton;
+    // The records (levels, quizzes) and the slots of one page: slots.size() records a page.
+    int recordCount;
+    std::span<const ChooserSlot> slots;
+    float iconScale;
+    ChooserPaging paging;
+    // The page arrows: pictures, places, and whether they are drawn anti-aliased.
+    const char* prevArrow;
+    const char* nextArrow;
+    ChooserSlot prevAt;
+    ChooserSlot nextAt;
+    bool smoothArrows;
+    // The page dots (normal, current), or nullptr for none: a row at 10 % from 44 % on, 4 %
+    // apart, with room for four (any further dot shares the fourth place).
+    const char* dot;
+    const char* currentDot;
+    // Into a record's scene, and back to the game chooser; each takes 1 s.
+    engine::TransitionKind openTransition;
+    engine::TransitionKind backTransition;
+};
+
+class PagedChooser : public engine::Layer {
+public:
+    explicit PagedChooser(const PagedChooserDef& def) : def_(def) {}
+
+    bool init() override;
+    void keyback();
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch*, engine::Event*) {}
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+    int getPrevPageNo() const;
+    int getNextPageNo() const;
+
+protected:
+    // What a game's chooser fills in. The page shown and whether this build starts the music.
+    virtual int shownPage() const = 0;
+    virtual bool startsMusic() const = 0;
+    // A fresh chooser of the same game on `page`, its music left playing.
+    virtual engine::Scene* pageScene(int page) = 0;
+    // The scene record `record` (from 1) opens, or nullptr for none.
+    virtual engine::Scene* recordScene(int record) = 0;
+    // The icon of record `record`.
+    virtual std::string iconPicture(int record) const = 0;
+    // Read before the icons are laid out (progress that decides what the icons show).
+    virtual void readProgress() {}
+    // A closed record's icon only says "wrong".
+    virtual bool isOpen(int) const { return true; }
+    // Called after each icon is added, for what a game draws over it.
+    virtual void decorateIcon(int, const engine::Vec2&) {}
+
+    const engine::Size& winSize() const { return winSize_; }
+
+private:
+    void addIcons();
+    void addArrows();
+    void addPageDots();
+    void openPage(int page, engine::TransitionKind kind);
+    // A swipe or arrow towards `page` (0: there is none that way).
+    void turnTo(int page, engine::TransitionKind kind);
+
+    const PagedChooserDef& def_;
+    engine::Size winSize_;
+    int pageCount_ = 0;
+    float touchStartX_ = 0;
+    engine::Sprite* backButton_ = nullptr;
+    engine::Sprite* prevButton_ = nullptr;
+    engine::Sprite* nextButton_ = nullptr;
+    // The page's icons, slot 1 first; the scene graph owns them.
+    std::vector<engine::Sprite*> icons_;
+};
+
+// The part every paged chooser class repeats: its own page and music flag (a class of its own,
+// so that each game's chooser keeps its own place), and building it as a scene.
+template <typename Self>
+class PagedChooserOf : public PagedChooser {
+public:
+    // The page laid out, from 1.
+    static inline int curentPageNo = 1;
+    // Whether building the chooser (re)starts its music: set when entered from outside, cleared
+    // when paging so the music plays on.
+    static inline bool isChaneBgMusic = true;
+
+    static engine::Scene* createScene(int pageNo, bool changeBgMusic) {
+        curentPageNo = pageNo;
+        isChaneBgMusic = changeBgMusic;
+        auto* scene = engine::Scene::create();
+        if (auto* layer = create()) scene->addChild(layer);
+        return scene;
+    }
+    static Self* create() { return engine::createAutoreleased<Self>(); }
+
+protected:
+    using PagedChooser::PagedChooser;
+    int shownPage() const override { return curentPageNo; }
+    bool startsMusic() const override { return isChaneBgMusic; }
+    engine::Scene* pageScene(int page) override {
+        curentPageNo = page;
+        isChaneBgMusic = false;
+        return createScene(page, false);
+    }
+};

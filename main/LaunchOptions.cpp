@@ -87,8 +87,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         } else if (name == "--games") {
             if (!value(v)) return std::nullopt;
             std::int64_t games = 0;
-            if (!toInt64(v, games) || games < 1 || games > LoadingSence::maxObjNum) {
-                error = "--games expects how many games to list, from 1 to " + std::to_string(LoadingSence::maxObjNum) +
+            if (!toInt64(v, games) || games < 1 || games > LoadingSence::maxObjNum()) {
+                error = "--games expects how many games to list, from 1 to " + std::to_string(LoadingSence::maxObjNum()) +
                         ", not \"" + v + "\"";
                 return std::nullopt;
             }
@@ -132,6 +132,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 }
 
 std::string LaunchOptions::usage() {
+    const std::string games = std::to_string(LoadingSence::maxObjNum());
     return "Usage: fruitplay [options]\n"
            "\n"
            "Opens the fruitplay window, or with --headless --control runs without a window and\n"
@@ -147,7 +148,8 @@ std::string LaunchOptions::usage() {
            "                      privacy and agreement links and sending a comment first ask a\n"
            "                      question only a grown-up can answer\n"
            "  --clock EPOCH       headless only: the virtual clock starts at this second\n"
-           "  --games N           how many games the chooser lists, 1 to 7 (default 4; 7 lists them all)\n"
+           "  --games N           how many games the chooser lists, 1 to " + games + " (default 4; " + games +
+           " lists them all)\n"
            "  --lang LANG         the interface language, zh (Chinese) or en (English); default\n"
            "                      from the locale: zh*, C or none Chinese, any other English\n"
            "  --comment-host URL  host of the comment endpoint (http:// or https://)\n"

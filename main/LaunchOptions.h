@@ -18,7 +18,7 @@ struct LaunchOptions {
     std::optional<std::int64_t> clockEpoch;
     std::string commentHost;
     std::string docsHost;
-    // How many games the chooser lists (1..LoadingSence::maxObjNum); not given: the app's own count.
+    // How many games the chooser lists (1..LoadingSence::maxObjNum()); not given: the app's own count.
     std::optional<int> games;
     // The interface language, "zh" or "en"; not given: the remembered choice or the locale's.
     std::string language;

@@ -1,6 +1,7 @@
 #include "shell/CommentSence.h"
 
 #include "app/HostSettings.h"
+#include "app/Navigation.h"
 #include "app/ParentGate.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
@@ -205,5 +206,5 @@ void CommentSence::keyback() { backToMenu(); }
 
 void CommentSence::backToMenu() {
     playClick();
-    Director::getInstance()->replaceScene(MenuSence::createScene(), TransitionKind::Fade, 1.0f);
+    ::backToMenu();
 }

@@ -1,5 +1,7 @@
 #include "shell/GateSence.h"
 
+#include "app/GameRegistry.h"
+#include "app/Navigation.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
@@ -9,36 +11,19 @@
 #include "engine/services/StringTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
-#include "games/game303/Game303GateSence.h"
-#include "games/game410/Game410GateSence.h"
-#include "games/game515/Game515GateSence.h"
-#include "games/game583/Game583GateSence.h"
-#include "games/game619/Game619GameSence.h"
-#include "games/game661/Game661GateSence.h"
-#include "games/game662/Game662GameSence.h"
 #include "shell/LoadingSence.h"
-#include "shell/MenuSence.h"
 
 using namespace engine;
 
 int GateSence::itemNo = 1;
 bool GateSence::changeBgMusic = true;
 
-int hookGamePage(int finishedLevels) { return finishedLevels == 5 ? 1 : finishedLevels / 5 + 1; }
-
 std::function<Scene*()> GateSence::entryOpener(int entry) {
-    // One line per game: the opener reads the place the game remembered when the entry is chosen,
-    // and builds the game's first scene there.
-    switch (entry) {
-    case 1: return [] { return Game662GameSence::createScene(Settings::getInstance()->getInteger("game662_gateId", 1)); };
-    case 2: return [] { return Game515GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game515", 1), true); };
-    case 3: return [] { return Game619GameSence::createScene(Settings::getInstance()->getInteger("itemId_game619", 1), false); };
-    case 4: return [] { return Game583GateSence::createScene(Settings::getInstance()->getInteger("itemId_game583", 1)); };
-    case 5: return [] { return Game661GateSence::createScene(Settings::getInstance()->getInteger("pageNo_game661", 1), true); };
-    case 6: return [] { return Game303GateSence::createScene(hookGamePage(Settings::getInstance()->getInteger("finishGateId_game303", 0)), true); };
-    case 7: return [] { return Game410GateSence::createScene(Settings::getInstance()->getInteger("itemId_game410", 1)); };
-    default: return {};   // no game behind this entry
-    }
+    // The opener reads the place the game remembered when the entry is chosen, and builds the
+    // game's first scene there.
+    const GameEntry* game = gameAtEntry(entry);
+    if (!game) return {};   // no game behind this entry
+    return [game] { return game->open(Settings::getInstance()->getInteger(game->settingsKey, game->settingsDefault)); };
 }
 
 Scene* GateSence::createScene(int itemNo_, bool changeBgMusic_) {
@@ -80,7 +65,7 @@ bool GateSence::init() {
     addChild(listView_, 0);
 
     for (int i = 1; i <= LoadingSence::objNum; ++i) {
-        auto* button = Button::create(numberedName("gate", i, ".png"));
+        auto* button = Button::create(gameAtEntry(i)->picture);
         button->setScale(0.65f, 0.8f);
         button->setScale9Enabled(true);
         auto* item = Layout::create();
@@ -116,7 +101,7 @@ void GateSence::onTouchEnded(Touch* touch, Event*) {
 
 void GateSence::keyback() {
     playClick();
-    Director::getInstance()->replaceScene(MenuSence::createScene(), TransitionKind::Fade, 1.0f);
+    backToMenu();
 }
 
 void GateSence::runAnimOnce(const char* prefix, int count, int xPercent, int yPercent, float scale, float frameDelay) {

@@ -14,10 +14,6 @@ class StringTable;
 class Touch;
 } // namespace engine
 
-// The hook game's chooser page for `finishedLevels` levels finished: finished / 5 + 1, except
-// that all five finished (5) stays on page 1.
-int hookGamePage(int finishedLevels);
-
 // The game chooser: a horizontal list of game entries; a tap opens the game where it left off.
 class GateSence : public engine::Layer {
 public:

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameRegistry.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -17,6 +18,8 @@
 using namespace engine;
 
 int LoadingSence::objNum = 4;
+
+int LoadingSence::maxObjNum() { return static_cast<int>(gameRegistry().size()); }
 
 std::vector<std::string> LoadingSence::preloadedPictures() {
     std::vector<std::string> list = {
@@ -34,7 +37,7 @@ std::vector<std::string> LoadingSence::preloadedPictures() {
         list.push_back(numberedName("star_ani", i, ".png"));
     }
     for (int i = 1; i <= 4; ++i) list.push_back(numberedName("title_", i, ".png"));
-    for (int i = 1; i <= objNum; ++i) list.push_back(numberedName("gate", i, ".png"));
+    for (int i = 1; i <= objNum; ++i) list.push_back(gameAtEntry(i)->picture);
     return list;
 }
 
@@ -67,13 +70,15 @@ bool LoadingSence::init() {
     setWindowScale(percentLabel_, 1, winSize_);
     addChild(percentLabel_, 0);
 
+    // The count is the list's: one completion per picture requested.
+    const std::vector<std::string> pictures = preloadedPictures();
     loaded_ = 0;
-    total_ = objNum + 48;
+    total_ = static_cast<int>(pictures.size());
 
     // A callback that arrives after this layer is gone is dropped.
     std::weak_ptr<void> alive = lifeToken();
     auto* cache = TextureCache::getInstance();
-    for (const auto& name : preloadedPictures()) {
+    for (const auto& name : pictures) {
         cache->addImageAsync(name, [this, alive](Texture* picture) {
             if (!alive.expired()) loadingCallBack(picture);
         });

@@ -20,8 +20,8 @@ public:
     // Number of games the chooser lists, hence of game-entry pictures preloaded here: 4 unless
     // the program was started with another count (--games N). Set before the scene is built.
     static int objNum;
-    // The chooser maps this many games; objNum lies between 1 and it.
-    static constexpr int maxObjNum = 7;
+    // The games there are (app/GameRegistry.h); objNum lies between 1 and this.
+    static int maxObjNum();
 
     static engine::Scene* createScene();
     static LoadingSence* create();
@@ -33,7 +33,8 @@ public:
     // Runs on the worker thread started when loading ends.
     static void preDBThread();
 
-    // Everything requested from the texture cache, in request order (objNum + 48 pictures).
+    // Everything requested from the texture cache, in request order: the shared pictures, then
+    // the chooser pictures of the first objNum games.
     static std::vector<std::string> preloadedPictures();
 
 private:

@@ -1,58 +1,35 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "engine/core/Touch.h"
-#include "engine/core/Types.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/Transition.h"
+#include "common/PagedChooser.h"
+
+// The hook game's chooser page for `finishedLevels` levels finished: finished / 5 + 1, except
+// that all five finished (5) stays on page 1.
+int hookGamePage(int finishedLevels);
 
 // The hook game's level chooser: its five gates in one row on one page. Gates up to one past
 // the highest gate won are open and show their number; a closed gate only says "wrong". Paging
 // stops at the ends of the page range instead of wrapping, so on the single page every swipe is
 // "wrong".
-class Game303GateSence : public engine::Layer {
+class Game303GateSence : public PagedChooserOf<Game303GateSence> {
 public:
-    // The page laid out, from 1.
-    static int curentPageNo;
-    // Whether building the chooser (re)starts its music: set when entered from outside, cleared
-    // when paging so the music plays on.
-    static bool changeBgMusic;
+    // The music flag under the name the hook game's callers know.
+    static inline bool& changeBgMusic = isChaneBgMusic;
 
-    static engine::Scene* createScene(int pageNo, bool changeBgMusic);
-    static Game303GateSence* create();
-    bool init() override;
-
-    // The gate icons of the current page and, where there is a page that way, the page buttons.
-    void initCurrentPageObj();
-    // One gate icon at slot 1..5, window scale `scale`, tagged with its gate; an open gate also
-    // gets its number.
-    void addSpriteIcon(const std::string& picture, int slot, int gateId, float scale);
-    void keyback();
-
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch*, engine::Event*) {}
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    void onTouchCancelled(engine::Touch*, engine::Event*) {}
+    Game303GateSence();
 
     // A gate is open when it is at most one past the highest gate won.
-    bool isGateOpen(int gateId) const { return gateId <= finishedGateId + 1; }
+    bool isGateOpen(int gateId) const { return gateId <= finishedGateId_ + 1; }
+
+protected:
+    void readProgress() override;
+    bool isOpen(int gate) const override { return isGateOpen(gate); }
+    std::string iconPicture(int gate) const override;
+    // An open gate shows its number.
+    void decorateIcon(int gate, const engine::Vec2& position) override;
+    engine::Scene* recordScene(int gate) override;
 
 private:
-    // Click, then a fresh chooser on `page` through `kind`; the music plays on.
-    void openPage(int page, engine::TransitionKind kind);
-
-    engine::Size winSize;
-    int finishedGateId = 0;
-    engine::Sprite* backBtn = nullptr;
-    engine::Sprite* prevBtn = nullptr;
-    engine::Sprite* nextBtn = nullptr;
-    // The page's gate icons, gate 1 first; the scene graph owns them.
-    std::vector<engine::Sprite*> iconList;
-    int pageCount = 0;
-    engine::Vec2 touchBegin;
-    float touchEndX = 0;
+    int finishedGateId_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
+#include "common/ResultPanel.h"
 #include "common/PagedChooser.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -21,6 +22,30 @@ using namespace engine;
 int GameSence303::id = 1;
 
 namespace {
+
+// The result panel, over the field at z-order 3: pictures as they are, the sounds of a win or a loss.
+const ResultPanelDef kResultPanel = {
+    .backdrop = "resultbg.png",
+    .backdropOnGrid = true,
+    .wonSound = "result_success.mp3",
+    .lostSound = "result_fail.mp3",
+    .wonPicture = "resultbg_success.png",
+    .lostPicture = "resultbg_fail.png",
+    .finishedPicture = "resultbg_finish.png",
+    .pictureXPercent = 50,
+    .pictureYPercent = 45,
+    .pictureScale = 0.6f,
+    .mainButton = "btn_main.png",
+    .retryButton = "btn_retry.png",
+    .nextButton = "btn_start.png",
+    .buttonsYPercent = 33,
+    .mainXPercent = 38,
+    .retryXPercent = 50,
+    .nextXPercent = 62,
+    .pictureZ = 3,
+    .buttonsZ = 3,
+    .smooth = false,
+};
 
 // One row of the level table.
 struct LevelRow {
@@ -365,17 +390,10 @@ Sprite* GameSence303::addPicture(Sprite* picture, float xPercent, float yPercent
 }
 
 void GameSence303::showResult(bool won) {
-    // Everything of the panel lies over the field, at z-order 3.
-    auto add = [this](const char* file, float xPercent, float yPercent, float scale) {
-        return addPicture(Sprite::create(file), xPercent, yPercent, scale, false, 3);
-    };
-    add("resultbg.png", 50, 50, 1);
-    if (won) playEffect("result_success.mp3");
-    else playEffect("result_fail.mp3");
-    add(!won ? "resultbg_fail.png" : id == kLastGate ? "resultbg_finish.png" : "resultbg_success.png", 50, 45, 0.6f);
-    mainBtn_ = add("btn_main.png", 38, 33, 1);
-    retryBtn_ = add("btn_retry.png", 50, 33, 1);
-    if (won && id != kLastGate) nextBtn_ = add("btn_start.png", 62, 33, 1);
+    const ResultButtons buttons = showResultPanel(kResultPanel, this, winSize_, Vec2(0, 0), won, id == kLastGate);
+    mainBtn_ = buttons.main;
+    retryBtn_ = buttons.retry;
+    nextBtn_ = buttons.next;
 }
 
 int GameSence303::getNextId() const { return id + 1 >= kLastGate ? kLastGate : id + 1; }

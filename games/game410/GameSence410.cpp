@@ -5,6 +5,7 @@
 
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
+#include "common/ResultPanel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animation.h"
@@ -24,6 +25,30 @@ int GameSence410::id = 1;
 bool GameSence410::isAutoPlay = false;
 
 namespace {
+
+// The result panel, over the scrolled field at z-order 3 (the win's sound plays before it).
+const ResultPanelDef kResultPanel = {
+    .backdrop = "resultbg.png",
+    .backdropOnGrid = false,
+    .wonSound = nullptr,
+    .lostSound = nullptr,
+    .wonPicture = "game410_game_success.png",
+    .lostPicture = "game410_game_success.png",
+    .finishedPicture = "game410_game_success.png",
+    .pictureXPercent = 50,
+    .pictureYPercent = 45,
+    .pictureScale = 1,
+    .mainButton = "game410_btn_main.png",
+    .retryButton = "game410_btn_retry.png",
+    .nextButton = "game410_btn_start.png",
+    .buttonsYPercent = 36,
+    .mainXPercent = 32,
+    .retryXPercent = 50,
+    .nextXPercent = 68,
+    .pictureZ = 3,
+    .buttonsZ = 3,
+    .smooth = true,
+};
 
 constexpr const char* kPhysicsTimer = "game410.physics";
 constexpr const char* kLevelCheckTimer = "game410.levelCheck";
@@ -581,13 +606,10 @@ void GameSence410::runAnimOnce(const std::string& name, int count, float x, floa
 }
 
 void GameSence410::showResult(bool won) {
-    const float sx = layout_.width / 800, sy = layout_.height / 480;
-    addScreenSprite("resultbg.png", Vec2(layout_.width * 0.5f, layout_.height * 0.5f), sx, sy, 3);
-    addScreenSprite("game410_game_success.png", percentPosition(layout_, 50, 45), sx, sy, 3);
-    mainButton_ = addScreenSprite("game410_btn_main.png", percentPosition(layout_, 32, 36), sx, sy, 3);
-    retryButton_ = addScreenSprite("game410_btn_retry.png", percentPosition(layout_, 50, 36), sx, sy, 3);
-    if (won && id != kLastLevel)
-        nextButton_ = addScreenSprite("game410_btn_start.png", percentPosition(layout_, 68, 36), sx, sy, 3);
+    const ResultButtons buttons = showResultPanel(kResultPanel, this, layout_, scroll_, won, id == kLastLevel);
+    mainButton_ = buttons.main;
+    retryButton_ = buttons.retry;
+    nextButton_ = buttons.next;
 }
 
 // --- effect helpers -------------------------------------------------------------------------

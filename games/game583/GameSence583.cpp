@@ -5,6 +5,7 @@
 
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
+#include "common/ResultPanel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animation.h"
@@ -30,6 +31,30 @@ const int GameSence583::kSlotY[kSlotCount] = {48, 48, 29, 29, 10, 10, 67, 67, 48
                                               48, 48, 29, 29, 67, 67, 10, 10, 48, 48, 29, 29, 67, 67, 10, 10};
 
 namespace {
+
+// The result panel, among the cards (z-order 0) without a backdrop (the win's sound plays before it).
+const ResultPanelDef kResultPanel = {
+    .backdrop = nullptr,
+    .backdropOnGrid = false,
+    .wonSound = nullptr,
+    .lostSound = nullptr,
+    .wonPicture = "resultbg_success.png",
+    .lostPicture = "resultbg_fail.png",
+    .finishedPicture = "resultbg_finish.png",
+    .pictureXPercent = 50,
+    .pictureYPercent = 40,
+    .pictureScale = 0.58f,
+    .mainButton = "btn_main.png",
+    .retryButton = "btn_retry.png",
+    .nextButton = "btn_start.png",
+    .buttonsYPercent = 30,
+    .mainXPercent = 35,
+    .retryXPercent = 50,
+    .nextXPercent = 65,
+    .pictureZ = 0,
+    .buttonsZ = 0,
+    .smooth = true,
+};
 
 constexpr const char* kCardBack = "game583_1_closed.png";
 constexpr const char* kCardFacePrefix = "game583_1_";
@@ -173,28 +198,10 @@ void GameSence583::playPointAnimam(float x0, float y0, float x1, float y1, bool 
 }
 
 void GameSence583::addResultSprites(bool success) {
-    const char* panelName = !success ? "resultbg_fail.png"
-                            : id == kLastLevel ? "resultbg_finish.png"
-                                               : "resultbg_success.png";
-    auto* panel = Sprite::create(panelName);
-    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(win_.width * 0.5f, win_.height / 100.0f * 40);
-    setWindowScale(panel, 0.58f, win_);
-    smoothTexture(panel);
-    addChild(panel, 0);
-
-    auto button = [this](const char* name, float xPercent) {
-        auto* sprite = Sprite::create(name);
-        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-        sprite->setPosition(percentPosition(win_, xPercent, 30));
-        setWindowScale(sprite, 1.0f, win_);
-        smoothTexture(sprite);
-        addChild(sprite);
-        return sprite;
-    };
-    mainButton_ = button("btn_main.png", 35);
-    retryButton_ = button("btn_retry.png", 50);
-    if (success && id != kLastLevel) nextButton_ = button("btn_start.png", 65);
+    const ResultButtons buttons = showResultPanel(kResultPanel, this, win_, Vec2(0, 0), success, id == kLastLevel);
+    mainButton_ = buttons.main;
+    retryButton_ = buttons.retry;
+    nextButton_ = buttons.next;
 }
 
 void GameSence583::scaleOnce(Node* node, float factor) { effects::scaleOnce(node, factor, win_); }

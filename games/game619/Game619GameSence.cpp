@@ -1,5 +1,6 @@
 #include "games/game619/Game619GameSence.h"
 
+#include "app/Navigation.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "data/SqliteManager.h"
@@ -10,7 +11,6 @@
 #include "engine/services/Settings.h"
 #include "engine/services/StringTable.h"
 #include "engine/ui/Layout.h"
-#include "shell/GateSence.h"
 #include "util/GameUtil.h"
 
 using namespace engine;
@@ -305,8 +305,7 @@ void Game619GameSence::keyback() {
     playClick();
     unschedule(kTimerKey);
     Settings::getInstance()->setInteger("itemId_game619", currentItem_);
-    const int saved = Settings::getInstance()->getInteger("savedItemNo", 1);
-    Director::getInstance()->replaceScene(GateSence::createScene(saved, true), TransitionKind::FlipX, 1.0f);
+    backToGameChooser(TransitionKind::FlipX);
 }
 
 bool Game619GameSence::onTouchBegan(Touch* touch, Event*) {

@@ -1,10 +1,5 @@
 #include "games/game661/Game661GateSence.h"
 
-#include "app/SceneSupport.h"
-#include "common/Page.h"
-#include "common/PagedChooser.h"
-#include "engine/core/Director.h"
-#include "engine/services/Settings.h"
 #include "games/game661/Game661GameFiveSence.h"
 #include "games/game661/Game661GameFourSence.h"
 #include "games/game661/Game661GameOneSence.h"
@@ -14,67 +9,38 @@
 
 using namespace engine;
 
-int Game661GateSence::curentPageNo = 1;
-bool Game661GateSence::isChaneBgMusic = true;
-
 namespace {
 
-constexpr int kQuizCount = 6;
-constexpr int kIconsPerPage = 6;
-constexpr int kScopeSize = 10;
-
 // Icon slots 1..6 in percent of the window: two rows of three.
-constexpr ChooserSlot kSlots[kIconsPerPage] = {{23, 62}, {50, 62}, {77, 62}, {23, 27}, {50, 27}, {77, 27}};
+constexpr ChooserSlot kSlots[] = {{23, 62}, {50, 62}, {77, 62}, {23, 27}, {50, 27}, {77, 27}};
+
+const PagedChooserDef kChooser = {
+    .music = "game661_gate_bgmusic.mp3",
+    .pageKey = "pageNo_game661",
+    .preload = {},
+    .preloadIcons = false,
+    .background = "game661_gatebg.png",
+    .backButton = "btn_fallback.png",
+    .recordCount = 6,
+    .slots = kSlots,
+    .iconScale = 0.9f,
+    .paging = ChooserPaging::None,
+    .prevArrow = "gamebaby_btn_prev4.png",
+    .nextArrow = "gamebaby_btn_next4.png",
+    .prevAt = {7, 10},
+    .nextAt = {93, 10},
+    .smoothArrows = true,
+    .dot = nullptr,
+    .currentDot = nullptr,
+    .openTransition = TransitionKind::SplitCols,
+    .backTransition = TransitionKind::FlipX,
+};
 
 } // namespace
 
-Scene* Game661GateSence::createScene(int pageNo, bool changeBgMusic) {
-    curentPageNo = pageNo;
-    isChaneBgMusic = changeBgMusic;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Game661GateSence::Game661GateSence() : PagedChooserOf(kChooser) {}
 
-Game661GateSence* Game661GateSence::create() { return createAutoreleased<Game661GateSence>(); }
-
-bool Game661GateSence::init() {
-    if (!Layer::init()) return false;
-    seedRandomFromClock();
-    if (isChaneBgMusic) playSceneMusic("game661_gate_bgmusic.mp3");
-    winSize = Director::getInstance()->getWinSize();
-    Settings::getInstance()->setInteger("pageNo_game661", curentPageNo);
-
-    addBackground(this, Sprite::create("game661_gatebg.png"), winSize);
-    backBtn = addChooserPicture(this, "btn_fallback.png", 93, 90, winSize, false);
-
-    initCurrentPageObj();
-    listenToTouchesAndBackKey(this);
-    return true;
-}
-
-void Game661GateSence::initCurrentPageObj() {
-    Page page(curentPageNo, kQuizCount, kIconsPerPage, kScopeSize);
-    pageCount = page.getPageCount();
-    for (int slot = 1; slot <= page.getPageRecordCount(); ++slot) {
-        const int record = page.getPageRecordNo() + slot;
-        addSpriteIcon(numberedName("game661_button", record, ".png"), slot, record, 0.9f);
-    }
-
-    // One page only: the arrows are there but never shown.
-    prevBtn = addChooserPicture(this, "gamebaby_btn_prev4.png", 7, 10, winSize, true);
-    nextBtn = addChooserPicture(this, "gamebaby_btn_next4.png", 93, 10, winSize, true);
-    prevBtn->setVisible(false);
-    nextBtn->setVisible(false);
-}
-
-void Game661GateSence::addSpriteIcon(const std::string& file, int slot, int recordNo, float scale) {
-    addChooserIcon(this, iconList, file, chooserSlotPosition(kSlots, slot, winSize), scale, recordNo, winSize);
-}
-
-int Game661GateSence::getPrevPageNo() const { return previousChooserPage(curentPageNo, pageCount); }
-
-int Game661GateSence::getNextPageNo() const { return nextChooserPage(curentPageNo, pageCount); }
+std::string Game661GateSence::iconPicture(int quiz) const { return numberedName("game661_button", quiz, ".png"); }
 
 Scene* Game661GateSence::quizScene(int quizId) {
     switch (quizId) {
@@ -87,32 +53,3 @@ Scene* Game661GateSence::quizScene(int quizId) {
     default: return nullptr;
     }
 }
-
-bool Game661GateSence::onTouchBegan(Touch* touch, Event*) {
-    touchStartX = touch->getLocation().x;
-    return true;
-}
-
-void Game661GateSence::onTouchEnded(Touch* touch, Event*) {
-    const Vec2 point = touch->getLocation();
-    touchEndX = point.x;
-    if (chooserGesture(touchStartX, touchEndX, winSize) != ChooserGesture::Tap) {
-        playEffect("ef_wrong.mp3");
-        return;
-    }
-
-    if (hits(backBtn, point)) {
-        keyback();
-    } else if (hitsShown(prevBtn, point)) {
-        openChooserPage<Game661GateSence>(getPrevPageNo(), TransitionKind::SlideInL);
-    } else if (hitsShown(nextBtn, point)) {
-        openChooserPage<Game661GateSence>(getNextPageNo(), TransitionKind::SlideInR);
-    } else if (Sprite* icon = firstChooserIconAt(iconList, point)) {
-        playClick();
-        if (Scene* quiz = quizScene(icon->getTag())) {
-            Director::getInstance()->replaceScene(quiz, TransitionKind::SplitCols, 1.0f);
-        }
-    }
-}
-
-void Game661GateSence::keyback() { backToGameChooser(); }

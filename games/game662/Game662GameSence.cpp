@@ -1,5 +1,6 @@
 #include "games/game662/Game662GameSence.h"
 
+#include "app/Navigation.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
@@ -7,7 +8,6 @@
 #include "engine/render/Texture.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
-#include "shell/GateSence.h"
 #include "util/GameUtil.h"
 
 using namespace engine;
@@ -173,6 +173,5 @@ bool Game662GameSence::onTouchBegan(Touch* touch, Event*) {
 
 void Game662GameSence::keyback() {
     playClick();
-    const int savedItemNo = Settings::getInstance()->getInteger("savedItemNo", 1);
-    Director::getInstance()->replaceScene(GateSence::createScene(savedItemNo, true), TransitionKind::FadeDown, 1.0f);
+    backToGameChooser(TransitionKind::FadeDown);
 }

@@ -2,6 +2,7 @@
 
 #include "ShellTestSupport.h"
 #include "engine/services/Settings.h"
+#include "games/game303/Game303GateSence.h"
 #include "shell/GateSence.h"
 
 using namespace engine;

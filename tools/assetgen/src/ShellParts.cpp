@@ -135,6 +135,8 @@ void Generator::shellChooser() {
     // The chooser's scroll arrows at the list's edges, shown when more entries lie that way.
     png("gate_arrow_left.png", roundButton(64, pal::blue, icon::arrowLeft));
     png("gate_arrow_right.png", roundButton(64, pal::blue, icon::arrowRight));
+    // One picture per game of the chooser, in the order of its table (app/GameRegistry.cpp, whose
+    // rows name these pictures "gate1.png" on).
     struct Entry {
         const char* title;
         Rgba colour;
@@ -150,7 +152,7 @@ void Generator::shellChooser() {
         {"快乐钓钩", hex(0x33BFB3), {"🪝", "🍎"}},
         {"水果跳跳", hex(0xFF7EB6), {"👦", "🍒"}},
     };
-    for (int i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
         const Entry& e = entries[i];
         // Drawn as it shows on screen (180 × 300, here at 1.5×), then stretched for the list's
         // 0.65 × 0.8 scale. Four entries and their margins fit the 800-unit list.

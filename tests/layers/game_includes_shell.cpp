@@ -1,0 +1,2 @@
+// A game may not see the shell.
+#include "shell/GateSence.h"

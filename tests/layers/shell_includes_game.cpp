@@ -1,0 +1,2 @@
+// The shell reaches the games through the registry only.
+#include "games/game583/GameSence583.h"
