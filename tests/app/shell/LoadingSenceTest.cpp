@@ -1,6 +1,7 @@
 #include <set>
 
 #include "ShellTestSupport.h"
+#include "app/GameRegistry.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -25,7 +26,8 @@ using LoadingSenceTest = ShellTest;
 // in the steps of that many completions, then the menu, once.
 void startUpLoadsEveryPicture(HeadlessDriver& driver, AppDelegate& app, int games) {
     ListedGames listed(games);
-    const int total = games + 48;
+    // One completion per picture of the list.
+    const int total = static_cast<int>(LoadingSence::preloadedPictures().size());
     Director::getInstance()->setView(nullptr);   // the start-up creates its own view then
     ASSERT_TRUE(driver.launch(app));
     auto* director = Director::getInstance();
@@ -64,18 +66,27 @@ void startUpLoadsEveryPicture(HeadlessDriver& driver, AppDelegate& app, int game
     for (const auto& e : ofType(events, "effect.preload")) preloaded.push_back(*e.text("file"));
     EXPECT_EQ(preloaded, (std::vector<std::string>{"ef_btn.mp3", "ef_clock.mp3", "ef_gamebtn.mp3", "ef_wrong.mp3"}));
 
+    // The list holds the shared pictures and the chooser pictures of the games listed, each once.
     const auto pictures = LoadingSence::preloadedPictures();
-    ASSERT_EQ(pictures.size(), static_cast<std::size_t>(total));
-    EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), pictures.size());
+    std::set<std::string> expected = {
+        "btn_exit.png", "btn_fallback.png", "btn_main.png", "btn_next.png", "btn_prev.png",
+        "btn_retry.png", "btn_sound_close.png", "btn_sound_open.png", "btn_start.png", "btn_start1.png",
+        "ball.png", "ball_selected.png", "game_gate.png", "game_time.png", "game_top.png",
+        "gatebg.png", "menubg.png", "progess.png", "progessbg.png", "resultbg.png",
+        "resultbg_fail.png", "resultbg_finish.png", "resultbg_success.png", "sunshine.png", "yszc_bg.png",
+        "yszc_btn_cancel.png", "yszc_btn_ok.png", "yszc_showbtn1.png", "yszc_showbtn2.png",
+        "yszc_blackbg.png", "yszc_btn_back.png", "yszc_btn_second_exit.png", "yszc_btn_second_ok.png",
+        "bigboom_1.png", "bigboom_2.png", "bigboom_3.png", "fog_1.png", "fog_2.png", "fog_3.png", "fog_4.png",
+        "star_ani1.png", "star_ani2.png", "star_ani3.png", "star_ani4.png",
+        "title_1.png", "title_2.png", "title_3.png", "title_4.png",
+    };
+    for (int i = 1; i <= games; ++i) expected.insert(gameAtEntry(i)->picture);
+    EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()), expected);
+    EXPECT_EQ(pictures.size(), expected.size());
+    EXPECT_EQ(static_cast<int>(pictures.size()), total);
     for (const auto& name : pictures) {
         EXPECT_NE(TextureCache::getInstance()->getTextureForKey(name), nullptr) << name;
     }
-    EXPECT_EQ(pictures.front(), "btn_exit.png");
-    EXPECT_EQ(pictures[33], "bigboom_1.png");
-    EXPECT_EQ(pictures[36], "fog_1.png");
-    EXPECT_EQ(pictures[37], "star_ani1.png");
-    EXPECT_EQ(pictures[47], "title_4.png");
-    for (int i = 1; i <= games; ++i) EXPECT_EQ(pictures[47 + i], "gate" + std::to_string(i) + ".png");
 }
 
 TEST_F(LoadingSenceTest, StartUpLoadsEveryPictureAndOpensTheMenuOnce) {
@@ -101,7 +112,8 @@ TEST_F(LoadingSenceTest, EveryPictureCachedAlreadyStillOpensTheMenuOnce) {
 // with no frame run the completions can be counted by hand here.
 void percentageFollowsTheCompletions(HeadlessDriver& driver, int games) {
     ListedGames listed(games);
-    const int total = games + 48;
+    // One completion per picture of the list.
+    const int total = static_cast<int>(LoadingSence::preloadedPictures().size());
     TextureCache::getInstance()->addImage("menubg.png");
     LoadingSence* layer = LoadingSence::create();
     ASSERT_NE(layer, nullptr);
