@@ -31,6 +31,13 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
     LaunchOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
+        if (name == "--") {
+            if (i + 1 < args.size()) {
+                error = "unexpected argument \"" + args[i + 1] + "\" (fruitplay takes options only; see --help)";
+                return std::nullopt;
+            }
+            break;
+        }
         std::optional<std::string> inlineValue;
         if (std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
             inlineValue = name.substr(eq + 1);
@@ -109,13 +116,15 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             if (!flag(o.control)) return std::nullopt;
         } else if (name == "--help" || name == "-h") {
             if (!flag(o.help)) return std::nullopt;
+        } else if (name == "--version") {
+            if (!flag(o.version)) return std::nullopt;
         } else {
             error = "unknown option \"" + args[i] + "\" (see --help)";
             return std::nullopt;
         }
     }
 
-    if (o.help) return o;
+    if (o.help || o.version) return o;
     if (o.headless != o.control) {
         error = "--headless and --control go together: the headless program is driven by commands on stdin";
         return std::nullopt;
@@ -158,5 +167,8 @@ std::string LaunchOptions::usage() {
            "  --control           read commands on stdin: tap X Y, down/move/up/cancel X Y,\n"
            "                      key back, key N, keydown N, keyup N, text STRING, wait S,\n"
            "                      frames N, scene, tree, settings, set KEY VALUE, shot FILE, quit\n"
-           "  --help              list the options and exit\n";
+           "  --help              list the options and exit\n"
+           "  --version           print the version and exit\n";
 }
+
+std::string LaunchOptions::versionLine() { return std::string("fruitplay ") + FRUITPLAY_VERSION + "\n"; }

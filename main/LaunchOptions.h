@@ -23,13 +23,17 @@ struct LaunchOptions {
     // The interface language, "zh" or "en"; not given: the remembered choice or the locale's.
     std::string language;
     bool help = false;
+    bool version = false;
 
     // Reads the arguments after the program name. Options take their value as the next argument
-    // or after '=' ("--data DIR", "--data=DIR"). Returns nullopt and a one-line reason in
+    // or after '=' ("--data DIR", "--data=DIR"); "--" ends the options (the program takes no
+    // other arguments, so anything after it is refused too). Returns nullopt and a one-line reason in
     // `error` for an unknown option, a missing or malformed value, or options that do not go
     // together.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& args, std::string& error);
 
     // The --help text.
     static std::string usage();
+    // The --version line: "fruitplay X.Y".
+    static std::string versionLine();
 };

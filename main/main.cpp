@@ -1,7 +1,9 @@
 // The fruitplay executable: reads the options, finds the assets and the data directory, and runs
 // the application in a desktop window or headless behind the --control command front.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <iostream>
@@ -139,8 +141,13 @@ int main(int argc, char** argv) {
     std::optional<LaunchOptions> parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) return failUsage(error);
     const LaunchOptions& o = *parsed;
-    if (o.help) {
-        std::fputs(LaunchOptions::usage().c_str(), stdout);
+    if (o.help || o.version) {
+        // Output that did not arrive (a full disk, a closed descriptor) is a failure.
+        const std::string text = o.help ? LaunchOptions::usage() : LaunchOptions::versionLine();
+        if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "fruitplay: cannot write to standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
 

@@ -37,8 +37,49 @@ TEST(Options, HelpListsEveryOption) {
     Outcome o = runFruitplay({"--help"});
     EXPECT_EQ(o.code, 0);
     for (const char* option : {"--data", "--assets", "--window", "--fullscreen", "--kiosk", "--clock",
-                               "--comment-host", "--docs-host", "--games", "--headless", "--control"})
+                               "--comment-host", "--docs-host", "--games", "--headless", "--control", "--version"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST(Options, VersionAndTheEndOfTheOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+    };
+    const std::string version = std::string("fruitplay ") + FRUITPLAY_VERSION + "\n";
+    const Case cases[] = {
+        {{"--version"}, 0, version},
+        {{"--version", "--"}, 0, version},
+        {{"--help", "--"}, 0, ""},   // the usage text, checked above
+        {{"--version=1"}, 2, ""},
+        {{"--", "--version"}, 2, ""},   // after "--" nothing is an option, and nothing else is taken
+        {{"--", "stray"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        Outcome o = runFruitplay(c.args);
+        EXPECT_EQ(o.code, c.code) << shown << "\n" << o.err;
+        if (c.code == 0 && !c.out.empty()) EXPECT_EQ(o.out, c.out) << shown;
+        if (c.code == 0) EXPECT_EQ(o.err, "") << shown;
+        if (c.code == 2) EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << shown << "\n" << o.err;
+    }
+}
+
+TEST(Options, HelpOrVersionThatCannotBeWrittenExitsWith1) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        std::string errFile = (fs::temp_directory_path() / ("fp-e2e-full-" + std::to_string(::getpid()) + ".txt")).string();
+        // The shell points stdout at /dev/full, where every write fails with "no space".
+        ChildProcess p("/bin/sh", {"-c", std::string("exec \"$0\" ") + option + " >/dev/full", FRUITPLAY_BINARY}, errFile);
+        p.closeInput();
+        EXPECT_EQ(p.wait(), 1);
+        const std::string err = p.stderrText();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("fruitplay: cannot write to standard output"), std::string::npos) << err;
+        fs::remove(errFile);
+    }
 }
 
 TEST(Options, BadStartsExitWithCode2AndOneLine) {
