@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "InstanceLock.h"
 #include "LaunchOptions.h"
 #include "app/AppDelegate.h"
 #include "app/HostSettings.h"
@@ -167,6 +168,27 @@ int main(int argc, char** argv) {
     data = fs::absolute(data, ec).string();
     if (!engine::FileUtils::getInstance()->setWritablePath(data))
         return failUsage("the data directory " + data + " cannot be created or is not writable");
+
+    // One program per data directory: two would overwrite each other's progress.
+    InstanceLock::listenForShowRequests();
+    InstanceLock lock;
+    switch (lock.take(data, !o.headless)) {
+    case InstanceLock::Outcome::Taken: break;
+    case InstanceLock::Outcome::HeldByAnother: {
+        const std::string who = "another fruitplay (process " + std::to_string(lock.holder()) + ") is running on " + data;
+        if (!o.headless && lock.askHolderToShowItsWindow()) {
+            std::fprintf(stderr, "fruitplay: %s; brought its window to the front\n", who.c_str());
+            return 0;
+        }
+        return failUsage(who + (!o.headless && lock.holderShowsWindow() ? "; its window could not be shown" : "") +
+                         "; one program at a time uses a data directory (pass another --data DIR)");
+    }
+    case InstanceLock::Outcome::Failed:
+        // A file system without locks: the program still runs, unguarded.
+        engine::log("main", "cannot lock %s (%s); a second copy on this data directory would not be noticed",
+                    lock.path().c_str(), lock.error().c_str());
+        break;
+    }
 
     // A settings file that is there but cannot be read (its permissions) holds a child's
     // progress: the program does not start over it with defaults, and leaves it untouched.

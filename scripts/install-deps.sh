@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages fruitplay needs to build, generate its assets, run its tests
 # (the validators of the desktop entry, the AppStream metadata and the manual page among them, and
-# the virtual X display and mouse tool the window tests drive a real window with) and make its
+# the virtual X display, window manager and mouse tool the window tests drive a real window with) and make its
 # Debian package (dpkg-dev and file, for cpack's dependency list).
 # Packages already present are left alone; apt-get runs only when something is missing.
 # With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON.
@@ -16,7 +16,7 @@ packages=(
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   espeak-ng lame sox libsox-fmt-mp3 libebur128-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file
-  libx11-dev xvfb xdotool
+  libx11-dev xvfb xdotool openbox
 )
 for arg in "$@"; do
   case "$arg" in

@@ -1,5 +1,6 @@
 #include "engine/core/Platform.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "backend/Backend.h"
@@ -11,6 +12,9 @@ namespace engine {
 
 namespace {
 PlatformOptions currentOptions;
+// Set from a signal handler: lock-free, nothing else.
+std::atomic<bool> showWindowRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 } // namespace
 
 bool Platform::setup(const PlatformOptions& options, PlatformError* error) {
@@ -44,5 +48,9 @@ void Platform::shutdown() {
 bool Platform::isHeadless() { return currentOptions.headless; }
 
 const PlatformOptions& Platform::options() { return currentOptions; }
+
+void Platform::requestShowWindow() { showWindowRequested.store(true); }
+
+bool Platform::takeShowWindowRequest() { return showWindowRequested.exchange(false); }
 
 } // namespace engine

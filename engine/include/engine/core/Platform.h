@@ -39,6 +39,12 @@ public:
     static void shutdown();
     static bool isHeadless();
     static const PlatformOptions& options();
+
+    // Asks for the window to be shown and brought to the front (restored when minimised or
+    // hidden) at the next frame. Safe to call from a signal handler. Headless: nothing happens.
+    static void requestShowWindow();
+    // True once after requestShowWindow (the backend asks each frame).
+    static bool takeShowWindowRequest();
 };
 
 } // namespace engine

@@ -12,9 +12,11 @@
 #include "backend/sdl/DesktopInput.h"
 #include "backend/sdl/DisplayLoss.h"
 #include "backend/sdl/MixerAudioDevice.h"
+#include "backend/sdl/X11Window.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Platform.h"
 #include "engine/core/TextInput.h"
 #include "engine/core/Touch.h"
 #include "engine/services/Audio.h"
@@ -90,11 +92,15 @@ public:
             h = screen.h;
             flags = (flags & ~SDL_WINDOW_RESIZABLE) | SDL_WINDOW_BORDERLESS;
         }
+        // The kiosk takes the keyboard while it has the focus, so the window manager's own keys
+        // (show the desktop, its menus, switching windows) do not reach past it.
+        if (options_.lockFullscreen) SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
         window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
         if (!window_) {
             log("desktop", "cannot open a window: %s", SDL_GetError());
             return false;
         }
+        if (options_.lockFullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
         SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl) sdl = SDL_CreateRenderer(window_, -1, 0);
         if (!sdl) {
@@ -142,6 +148,11 @@ public:
         double due = last;   // when the next frame is
         SDL_Event event;
         while (!director->hasEnded()) {
+            if (Platform::takeShowWindowRequest()) showWindow();
+            if (options_.lockFullscreen && monotonicSeconds() >= nextKioskCheck_) {
+                nextKioskCheck_ = monotonicSeconds() + 0.25;
+                keepKioskInFront();
+            }
             if (!director->isAnimating()) {
                 // Stopped (in the background): sleep until something happens.
                 if (SDL_WaitEventTimeout(&event, 100)) handle(event, app);
@@ -170,6 +181,38 @@ public:
     }
 
 private:
+    // Shows the window again, restored and in front (a second start asked for it, or the kiosk
+    // window was hidden).
+    void showWindow() {
+        if (!window_) return;
+        // On X11 SDL would wait for the window to be mapped, for ever if the window manager
+        // keeps it hidden ("show the desktop"), and it does not undo that: the window manager
+        // is asked directly instead.
+        if (x11BringToFront(window_)) return;
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_);
+        if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+    // The kiosk window never stays minimised, hidden or out of full screen: a child would be
+    // left with the desktop and its menus.
+    void keepKioskInFront() {
+        if (!window_ || !options_.lockFullscreen) return;
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        const bool onX11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
+        const bool shown = onX11 ? x11IsShown(window_) : !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+        if (!shown) showWindow();
+        if (onX11) {
+            // Only a window manager makes a window full screen: once one has, it must stay so.
+            const bool full = x11IsFullscreen(window_);
+            if (full) kioskWasFullscreen_ = true;
+            else if (kioskWasFullscreen_ && shown) x11RequestFullscreen(window_);
+        } else if (!(flags & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    }
+
     // Starts SDL video on a display that shows the window. The user's SDL_VIDEODRIVER is taken
     // as given; otherwise only the drivers whose display the environment names are tried, so
     // SDL never falls back to one that shows nothing and the program would run unseen.
@@ -209,6 +252,9 @@ private:
 
     void handle(const SDL_Event& event, Application& app) {
         if (uncoversOrResizes(event) && renderer_) renderer_->invalidate();
+        if (options_.lockFullscreen && event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN))
+            nextKioskCheck_ = 0;   // at once, not at the next check
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         actions_.clear();
@@ -277,6 +323,8 @@ private:
     }
 
     bool videoUp_ = false;
+    double nextKioskCheck_ = 0;
+    bool kioskWasFullscreen_ = false;
     std::string displayProblem_;
     bool audio_ = false;
     SDL_Window* window_ = nullptr;
