@@ -131,6 +131,7 @@ int runControl(const LaunchOptions& o, const std::string& assets, const std::str
         std::fprintf(stderr, "fruitplay: the application did not launch\n");
         return 1;
     }
+    engine::HeadlessDriver::stopOnSignals();
     engine::ControlInterpreter(driver).run(std::cin, replies);
     return 0;
 }

@@ -110,7 +110,7 @@ std::string ControlInterpreter::execute(std::string_view line) {
 
 void ControlInterpreter::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    while (!quit_ && !HeadlessDriver::stopRequested() && std::getline(in, line)) {
         out << execute(line) << '\n';
         out.flush();
     }

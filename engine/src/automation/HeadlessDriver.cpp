@@ -1,6 +1,8 @@
 #include "engine/automation/HeadlessDriver.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -168,10 +170,26 @@ void HeadlessDriver::runScene(Scene* scene) {
     frames(1);
 }
 
+namespace {
+std::atomic<bool> stopSignalled{false};
+void onStopSignal(int) { stopSignalled.store(true); }
+} // namespace
+
+void HeadlessDriver::stopOnSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;   // no restart: a blocked read of the commands returns
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+bool HeadlessDriver::stopRequested() { return stopSignalled.load(); }
+
 void HeadlessDriver::frames(int count) {
     Director* director = Director::getInstance();
     const double dt = director->getAnimationInterval();
-    for (int i = 0; i < count && !director->hasEnded(); ++i) {
+    for (int i = 0; i < count && !director->hasEnded() && !stopRequested(); ++i) {
         // Pictures asked for asynchronously arrive with the next frame, however fast the machine.
         TextureCache::getInstance()->waitForAsyncDecodes();
         if (Backend* backend = activeBackend()) backend->advanceClock(dt);

@@ -59,6 +59,12 @@ public:
     bool launch(Application& app);
     void runScene(Scene* scene);
 
+    // SIGTERM and SIGINT end the run between two frames, however long the wait: frames() and
+    // wait() return early and stopRequested() turns true (a read of stdin is interrupted too).
+    // For the --control front; replaces the handlers SDL installed.
+    static void stopOnSignals();
+    static bool stopRequested();
+
     // Time: whole frames of the Director's interval (0.025 s by default).
     void frames(int count);
     void wait(double seconds);            // rounded to whole frames

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -47,6 +48,19 @@ bool uncoversOrResizes(const SDL_Event& event) {
     default:
         return false;
     }
+}
+
+// Whether a Wayland compositor listens where WAYLAND_DISPLAY points: the name itself when it is
+// a path, else a name in XDG_RUNTIME_DIR.
+bool waylandSocketExists(const std::string& display) {
+    std::string path = display;
+    if (display.front() != '/') {
+        const std::string runtime = environment("XDG_RUNTIME_DIR");
+        if (runtime.empty()) return false;
+        path = runtime + "/" + display;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // SDL's video drivers that open no window anyone can see.
@@ -218,13 +232,21 @@ private:
     // SDL never falls back to one that shows nothing and the program would run unseen.
     bool openVideo() {
         const std::string chosen = environment("SDL_VIDEODRIVER");
-        const std::string x11 = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+        const std::string x11 = environment("DISPLAY");
+        std::string wayland = environment("WAYLAND_DISPLAY");
         if (chosen.empty()) {
+            // A Wayland display with no compositor behind it is not tried: the Wayland library
+            // would write lines of its own about it.
+            std::string noCompositor;
+            if (!wayland.empty() && !waylandSocketExists(wayland)) {
+                noCompositor = "no Wayland compositor at WAYLAND_DISPLAY=" + wayland;
+                wayland.clear();
+            }
             std::string drivers;
             if (!x11.empty()) drivers = "x11";
             if (!wayland.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
             if (drivers.empty()) {
-                displayProblem_ = "DISPLAY and WAYLAND_DISPLAY are not set";
+                displayProblem_ = noCompositor.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : noCompositor;
                 return false;
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
