@@ -268,3 +268,21 @@ TEST(ControlSession, GamesOptionListsThatManyGamesInTheChooser) {
         EXPECT_EQ(entries, std::stoi(games)) << games;
     }
 }
+
+// SIGTERM and SIGINT end a headless run between two frames, even in the middle of an hour's
+// wait, and as cleanly as quit does (code 0).
+TEST(ControlSession, SignalsEndALongWaitBetweenFrames) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        Session s;
+        s.ask("scene");   // running, its signal handling in place
+        ASSERT_TRUE(s.process->send("wait 3600"));
+        ASSERT_TRUE(s.process->send("scene"));
+        s.process->signal(sig);
+        // An hour of frames takes minutes even on a fast machine: ending well before means the
+        // signal was seen between frames.
+        auto code = s.process->waitFor(60000);
+        ASSERT_TRUE(code) << "still running after the signal";
+        EXPECT_EQ(*code, 0);
+    }
+}
