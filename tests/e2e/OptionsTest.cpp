@@ -177,7 +177,9 @@ TEST(Options, ASettingsFileThatCannotBeReadEndsTheStartWithOneLineAndIsKept) {
     EXPECT_NE(err.find("fruitplay: cannot read the settings file " + file.string()), std::string::npos) << err;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(scratch / "data")) names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"settings.txt"});   // not moved aside, nothing new
+    std::sort(names.begin(), names.end());
+    // Not moved aside, no new settings file (the lock is the running program's).
+    EXPECT_EQ(names, (std::vector<std::string>{"fruitplay.lock", "settings.txt"}));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     std::ifstream in(file);
     std::stringstream kept;
