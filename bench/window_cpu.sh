@@ -3,14 +3,17 @@
 # display (Xvfb) with SDL's software renderer, is taken to each screen by mouse clicks
 # (xdotool) and left alone while its CPU time is sampled from /proc. Then, on the same display for
 # the same seconds, bench_window_raw — plain SDL drawing the pictures the menu shows, where it
-# shows them, at 40 frames a second — and the ratio menu / raw.
+# shows them, at 40 frames a second — and the ratio menu / raw. Last, the menu alone in turns
+# with the same program drawing every changed frame whole, the medians of the turns' ratios:
+# what drawing and showing only the damaged rectangles saves.
 #
-#   bench/window_cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build, 10)
+#   bench/window_cpu.sh [BUILD_DIR] [SECONDS] [TURNS]      (defaults: build, 10, 3)
 #
 # Needs the packages xvfb and xdotool (scripts/install-deps.sh).
 set -euo pipefail
 build=${1:-build}
 seconds=${2:-10}
+pairs=${3:-3}   # turns of the three menu runs below
 program="$build/main/fruitplay"
 raw="$build/bench/bench_window_raw"
 for p in "$program" "$raw"; do
@@ -93,3 +96,40 @@ awk -v m="$menu" -v r="$share" 'BEGIN {
   if (r > 0) printf "  menu / raw SDL:                     %5.2f   (goal <= 1.2)\n", m / r
   else print "  menu / raw SDL: the raw program cost nothing measurable"
 }'
+
+# The menu drawing its damage against the same menu drawn whole, in turns: on the same X11
+# window surface (FRUITPLAY_BENCH_WHOLE_FRAMES=1), and drawn whole on the OpenGL-backed window
+# surface SDL uses by default (SDL_FRAMEBUFFER_ACCELERATION=1), as the program drew before.
+menuShare() {   # $1: environment (NAME=VALUE ...) for the program, $2: the line's name
+  env $1 "$program" --data "$data" >/dev/null 2>&1 &
+  app=$!
+  window=$(xdotool search --sync --name fruitplay | head -1)
+  sleep 5                                  # loading, then the menu
+  sample "$2"
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+}
+variants=("FRUITPLAY_BENCH_WHOLE_FRAMES=0" "FRUITPLAY_BENCH_WHOLE_FRAMES=1" "FRUITPLAY_BENCH_WHOLE_FRAMES=1 SDL_FRAMEBUFFER_ACCELERATION=1")
+names=("menu, damage drawn" "menu, every frame whole" "menu, whole, SDL's GL surface")
+wholeRatios=()
+beforeRatios=()
+for ((i = 0; i < pairs; i++)); do
+  declare -A got=()
+  for ((k = 0; k < 3; k++)); do          # each turn starts with another variant
+    v=$(((i + k) % 3))
+    menuShare "${variants[$v]}" "${names[$v]}"
+    got[$v]=$share
+  done
+  wholeRatios+=("$(awk -v d="${got[0]}" -v w="${got[1]}" 'BEGIN { if (w > 0) printf "%.3f", d / w; else print "nan" }')")
+  beforeRatios+=("$(awk -v d="${got[0]}" -v w="${got[2]}" 'BEGIN { if (w > 0) printf "%.3f", d / w; else print "nan" }')")
+  unset got
+done
+median() {   # $1: the line's name, then the ratios
+  local name=$1
+  shift
+  printf '%s\n' "$@" | sort -g | awk -v name="$name" '
+    { r[NR] = $1 }
+    END { printf "  %-35s %5.3f   (goal <= 0.25; median of %d turns, %s to %s)\n", name, r[int((NR + 1) / 2)], NR, r[1], r[NR] }'
+}
+median "menu, damage / whole:" "${wholeRatios[@]}"
+median "menu, damage / whole on GL surface:" "${beforeRatios[@]}"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -102,6 +103,17 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize, bool present, 
     scaledCopies_.reserve(kMaxScaledCopies);
     SDL_RendererInfo info;
     softwareScaling_ = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    // SDL's software renderer draws into a surface that keeps its pixels (the window's surface or
+    // an off-screen one); a GPU renderer's back buffer is undefined after each present.
+    keepsPixels_ = softwareScaling_;
+    window_ = present_ ? SDL_RenderGetWindow(sdl_) : nullptr;
+    if (present_ && !window_) keepsPixels_ = false;
+    damage_.reserve(64);
+    clipScratch_.reserve(16);
+    // For the window bench only: every changed frame drawn whole, to hold against drawing the
+    // damage.
+    if (const char* whole = std::getenv("FRUITPLAY_BENCH_WHOLE_FRAMES"); whole && std::strcmp(whole, "1") == 0)
+        damageTracking_ = false;
     view_ = Letterbox::fit(size_, size_);
     applyMapping();
 }
@@ -138,15 +150,18 @@ SDL_Rect SdlRenderer::toSdlRect(const Rect& r) const {
 }
 
 void SdlRenderer::applyClip() {
+    SDL_Rect clip;
     if (clips_.size() > clipBase()) {
-        SDL_RenderSetClipRect(sdl_, &clips_.back());
+        clip = clips_.back();
     } else if (targetStack_.empty()) {
         // The output: only the frame, never the bars.
-        const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
-        SDL_RenderSetClipRect(sdl_, &frame);
+        clip = toSdlRect(Rect(0, 0, size_.width, size_.height));
     } else {
         SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
     }
+    if (damaging_ && !SDL_IntersectRect(&clip, &damageRect_, &clip)) clip = SDL_Rect{0, 0, 0, 0};
+    SDL_RenderSetClipRect(sdl_, &clip);
 }
 
 void SdlRenderer::beginFrame() {
@@ -187,11 +202,24 @@ void SdlRenderer::startDrawing() {
 }
 
 void SdlRenderer::endFrame() {
+    bool partial = false;
     if (recording_) {
         recording_ = false;
         if (!invalid_ && havePrevious_ && current_ == previous_) return;   // the picture shown is this one
-        startDrawing();
-        replay(current_);
+        const bool tracking = damageTracking_ && keepsPixels_;
+        if (tracking) {
+            applyMapping();
+            measure(current_);
+            partial = !invalid_ && havePrevious_ && findDamage();
+        }
+        if (partial) {
+            drawDamage();
+            if (damageInexact_) partial = false;   // drawn whole after all, below
+        }
+        if (!partial) {
+            startDrawing();
+            replay(current_);
+        }
         std::swap(current_, previous_);
         havePrevious_ = true;
     } else {
@@ -199,28 +227,297 @@ void SdlRenderer::endFrame() {
     }
     invalid_ = false;
     ++framesDrawn_;
+    if (partial) ++partialFramesDrawn_;
     if (++frameNumber_ % 40 == 0) dropOldScaledCopies();
     targetStack_.clear();
     clips_.clear();
     setTarget(nullptr);
     applyMapping();
     applyClip();
+    if (partial) {
+        SDL_RenderFlush(sdl_);
+        if (window_ && !damage_.empty() &&
+            SDL_UpdateWindowSurfaceRects(window_, damage_.data(), static_cast<int>(damage_.size())) != 0)
+            SDL_RenderPresent(sdl_);
+        return;
+    }
     if (present_) SDL_RenderPresent(sdl_);
     else SDL_RenderFlush(sdl_);
 }
 
+namespace {
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Pixels the points can touch, with a margin for SDL's own rounding of rotated and triangle
+// drawing.
+SDL_Rect pixelBounds(const SDL_FPoint* p, int n) {
+    float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        x1 = std::max(x1, p[i].x);
+        y1 = std::max(y1, p[i].y);
+    }
+    const auto clampInt = [](float v) { return static_cast<int>(std::max(-1e8f, std::min(1e8f, v))); };
+    const int l = clampInt(std::floor(x0)) - 3, t = clampInt(std::floor(y0)) - 3;
+    const int r = clampInt(std::ceil(x1)) + 3, b = clampInt(std::ceil(y1)) + 3;
+    return {l, t, r - l, b - t};
+}
+
+} // namespace
+
+SdlRenderer::CommandBox SdlRenderer::commandBox(const DrawCommand& c, const Vec2* points, const SDL_Rect& clip) const {
+    using Kind = DrawCommand::Kind;
+    SDL_Rect box{0, 0, 0, 0};
+    bool whole = false;
+    SDL_FPoint corners[4];
+    const auto transformed = [&](const Vec2* p, int n, const AffineTransform* t) {
+        for (int i = 0; i < n; ++i) corners[i] = toSdl(t ? t->apply(p[i]) : p[i]);
+        box = pixelBounds(corners, n);
+        whole = true;
+    };
+    switch (c.kind) {
+    case Kind::Texture: {
+        // The choices drawTextureNow makes, in the same order.
+        const Size& size = c.size;
+        const Rect& source = c.rect;
+        if (size.width <= 0 || size.height <= 0 || source.size.width <= 0 || source.size.height <= 0 || c.color.a == 0)
+            break;
+        const float density = c.texture->impl() ? c.texture->impl()->density : 1.0f;
+        const SDL_Rect src = edgesToRect(source.getMinX() * density, source.getMinY() * density,
+                                         source.getMaxX() * density, source.getMaxY() * density);
+        const AffineTransform& t = c.transform;
+        const auto copied = [&](const SDL_Rect& dst) {
+            box = dst;
+            // SDL's scaling chooses its source pixels from the clip; a kept scaled copy does not.
+            whole = (dst.w != src.w || dst.h != src.h) && !(c.antiAlias && softwareScaling_);
+        };
+        if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
+            const float left = offset_.x + scale_ * t.tx, right = left + scale_ * t.a * size.width;
+            const float bottom = offset_.y + scale_ * (size_.height - t.ty);
+            const float top = bottom - scale_ * t.d * size.height;
+            copied(edgesToRect(left, top, right, bottom));
+            break;
+        }
+        const AffineTransform m{scale_ * t.a, -scale_ * t.b, scale_ * t.c, -scale_ * t.d,
+                                offset_.x + scale_ * t.tx, offset_.y + scale_ * (size_.height - t.ty)};
+        const float scale = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
+        if (nearZero(m.b, scale) && nearZero(m.c, scale) && m.a > 0 && m.d < 0) {
+            copied(edgesToRect(m.tx, m.ty + m.d * size.height, m.tx + m.a * size.width, m.ty));
+            break;
+        }
+        const Vec2 quad[4] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height), Vec2(0, size.height)};
+        transformed(quad, 4, &t);
+        break;
+    }
+    case Kind::Quad:
+        transformed(points, 4, nullptr);
+        break;
+    case Kind::SolidRect: {
+        const AffineTransform& t = c.transform;
+        if (c.color.a == 0 || c.rect.size.width == 0 || c.rect.size.height == 0) break;
+        const float scale = std::fabs(t.a) + std::fabs(t.b) + std::fabs(t.c) + std::fabs(t.d);
+        if (nearZero(t.b, scale) && nearZero(t.c, scale)) {
+            box = toSdlRect(t.applyToRect(c.rect));
+            break;
+        }
+        const Rect& r = c.rect;
+        const Vec2 quad[4] = {{r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()},
+                              {r.getMaxX(), r.getMaxY()}, {r.getMinX(), r.getMaxY()}};
+        transformed(quad, 4, &t);
+        break;
+    }
+    case Kind::Line: {
+        const Vec2 d = points[1] - points[0];
+        const float length = d.length();
+        if (length <= 0 || c.width <= 0) break;
+        const Vec2 n = Vec2(-d.y, d.x) * (c.width * 0.5f / length);
+        const Vec2 quad[4] = {points[0] - n, points[1] - n, points[1] + n, points[0] + n};
+        transformed(quad, 4, &c.transform);
+        break;
+    }
+    case Kind::Polygon:
+        if (c.count < 3) break;
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            const SDL_FPoint p = toSdl(c.transform.apply(points[i]));
+            const SDL_FPoint one[1] = {p};
+            const SDL_Rect b = pixelBounds(one, 1);
+            box = i == 0 ? b : unite(box, b);
+        }
+        whole = true;
+        break;
+    case Kind::PushClip:
+    case Kind::PopClip:
+        break;
+    }
+    CommandBox out{clip, {0, 0, 0, 0}, whole};
+    const SDL_Rect output{0, 0, static_cast<int>(pixels_.width), static_cast<int>(pixels_.height)};
+    SDL_Rect inClip;
+    if (!isEmpty(box) && SDL_IntersectRect(&box, &clip, &inClip)) SDL_IntersectRect(&inClip, &output, &out.box);
+    if (isEmpty(out.box)) out.box = SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+void SdlRenderer::measure(DrawList& list) {
+    // The clips as pushClipNow and applyClip set them.
+    using Kind = DrawCommand::Kind;
+    const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
+    clipScratch_.clear();
+    list.boxes.clear();
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind == Kind::PushClip) {
+            SDL_Rect r = toSdlRect(c.rect);
+            if (r.w < 0) r.w = 0;
+            if (r.h < 0) r.h = 0;
+            if (!clipScratch_.empty()) {
+                SDL_Rect both;
+                if (SDL_IntersectRect(&clipScratch_.back(), &r, &both)) r = both;
+                else r = SDL_Rect{0, 0, 0, 0};
+            }
+            clipScratch_.push_back(r);
+        } else if (c.kind == Kind::PopClip && !clipScratch_.empty()) {
+            clipScratch_.pop_back();
+        }
+        const SDL_Rect clip = clipScratch_.empty() ? frame : clipScratch_.back();
+        list.boxes.push_back(commandBox(c, list.points.data() + c.first, clip));
+    }
+}
+
+void SdlRenderer::addDamage(const SDL_Rect& r) {
+    if (!isEmpty(r)) damage_.push_back(r);
+}
+
+void SdlRenderer::mergeDamage() {
+    // Overlapping rectangles become one, and a call to be drawn whole widens every rectangle it
+    // reaches to all of it; until nothing changes.
+    constexpr std::size_t kMaxRects = 16;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (std::size_t i = 0; i < damage_.size(); ++i) {
+            for (std::size_t j = i + 1; j < damage_.size();) {
+                if (overlap(damage_[i], damage_[j])) {
+                    damage_[i] = unite(damage_[i], damage_[j]);
+                    damage_[j] = damage_.back();
+                    damage_.pop_back();
+                    changed = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+        if (damage_.size() > kMaxRects) {
+            for (std::size_t i = 1; i < damage_.size(); ++i) damage_[0] = unite(damage_[0], damage_[i]);
+            damage_.resize(1);
+        }
+        for (const CommandBox& b : current_.boxes) {
+            if (!b.whole || isEmpty(b.box)) continue;
+            for (SDL_Rect& r : damage_) {
+                if (overlap(r, b.box) && !contains(r, b.box)) {
+                    r = unite(r, b.box);
+                    changed = true;
+                }
+            }
+        }
+    }
+}
+
+bool SdlRenderer::findDamage() {
+    damage_.clear();
+    const DrawList& a = previous_;
+    const DrawList& b = current_;
+    if (a.boxes.size() != a.commands.size() || b.boxes.size() != b.commands.size()) return false;
+    const auto same = [&](std::size_t i, std::size_t j) {
+        const DrawCommand& x = a.commands[i];
+        const DrawCommand& y = b.commands[j];
+        return sameRect(a.boxes[i].clip, b.boxes[j].clip) && sameDrawCall(x, y) &&
+               std::equal(a.points.begin() + x.first, a.points.begin() + x.first + x.count, b.points.begin() + y.first);
+    };
+    const std::size_t n = a.commands.size(), m = b.commands.size();
+    if (n == m) {
+        // Call by call: where neither the old nor the new call of a place differs, every pixel
+        // sees the same calls in the same order.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (same(i, i)) continue;
+            addDamage(a.boxes[i].box);
+            addDamage(b.boxes[i].box);
+        }
+    } else {
+        std::size_t front = 0, back = 0;
+        while (front < n && front < m && same(front, front)) ++front;
+        while (back + front < n && back + front < m && same(n - 1 - back, m - 1 - back)) ++back;
+        for (std::size_t i = front; i + back < n; ++i) addDamage(a.boxes[i].box);
+        for (std::size_t j = front; j + back < m; ++j) addDamage(b.boxes[j].box);
+    }
+    mergeDamage();
+    long long area = 0;
+    for (const SDL_Rect& r : damage_) area += static_cast<long long>(r.w) * r.h;
+    // Most of the frame: drawing it whole costs about the same and shows it in one piece.
+    return area * 2 <= static_cast<long long>(pixels_.width) * static_cast<long long>(pixels_.height);
+}
+
+void SdlRenderer::drawDamage() {
+    using Kind = DrawCommand::Kind;
+    setTarget(nullptr);
+    applyMapping();
+    drawnView_ = view_;
+    const SDL_Rect frame = toSdlRect(Rect(0, 0, size_.width, size_.height));
+    const bool bars = frame.x > 0 || frame.y > 0 || frame.w < pixels_.width || frame.h < pixels_.height;
+    damaging_ = true;
+    damageInexact_ = false;
+    for (const SDL_Rect& r : damage_) {
+        damageRect_ = r;
+        clips_.clear();
+        // Cleared as startDrawing clears the whole output: bars' colour, the frame black. An
+        // opaque colour blended gives the pixels of a clear, and SDL's blending fill writes a
+        // small rectangle faster than its clear, which is made for whole surfaces.
+        SDL_RenderSetClipRect(sdl_, &r);
+        if (bars) SDL_SetRenderDrawColor(sdl_, barColor_.r, barColor_.g, barColor_.b, 255);
+        else SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdl_, &r);
+        applyClip();
+        if (bars) {
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderFillRect(sdl_, &frame);
+        }
+        for (std::size_t i = 0; i < current_.commands.size(); ++i) {
+            const DrawCommand& c = current_.commands[i];
+            const SDL_Rect& box = current_.boxes[i].box;
+            if (c.kind == Kind::PushClip) pushClipNow(c.rect);
+            else if (c.kind == Kind::PopClip) popClipNow();
+            else if (!isEmpty(box) && overlap(box, r)) replayOne(c, current_.points.data() + c.first);
+        }
+    }
+    damaging_ = false;
+    clips_.clear();
+}
+
+bool SdlRenderer::sameDrawCall(const DrawCommand& a, const DrawCommand& b) {
+    const AffineTransform& m = a.transform;
+    const AffineTransform& n = b.transform;
+    return a.kind == b.kind && a.serial == b.serial && a.antiAlias == b.antiAlias && a.rect == b.rect &&
+           a.size == b.size && m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx &&
+           m.ty == n.ty && a.color == b.color && a.width == b.width && a.count == b.count;
+}
+
 bool SdlRenderer::DrawList::operator==(const DrawList& other) const {
     if (commands.size() != other.commands.size() || points != other.points) return false;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const DrawCommand& a = commands[i];
-        const DrawCommand& b = other.commands[i];
-        const AffineTransform& m = a.transform;
-        const AffineTransform& n = b.transform;
-        if (a.kind != b.kind || a.serial != b.serial || a.antiAlias != b.antiAlias || !(a.rect == b.rect) ||
-            !(a.size == b.size) || m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx ||
-            m.ty != n.ty || !(a.color == b.color) || a.width != b.width || a.first != b.first || a.count != b.count)
-            return false;
-    }
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!sameDrawCall(commands[i], other.commands[i]) || commands[i].first != other.commands[i].first) return false;
     return true;
 }
 
@@ -253,32 +550,33 @@ void SdlRenderer::drawRecordedNow() {
 }
 
 void SdlRenderer::replay(const DrawList& list) {
+    for (const DrawCommand& c : list.commands) replayOne(c, list.points.data() + c.first);
+}
+
+void SdlRenderer::replayOne(const DrawCommand& c, const Vec2* points) {
     using Kind = DrawCommand::Kind;
-    for (const DrawCommand& c : list.commands) {
-        const Vec2* points = list.points.data() + c.first;
-        switch (c.kind) {
-        case Kind::Texture:
-            drawTextureNow(*c.texture, c.rect, c.size, c.transform, c.color);
-            break;
-        case Kind::Quad:
-            drawTextureQuadNow(*c.texture, c.rect, points, c.color);
-            break;
-        case Kind::SolidRect:
-            drawSolidRectNow(c.rect, c.transform, c.color);
-            break;
-        case Kind::Line:
-            drawLineNow(points[0], points[1], c.width, c.transform, c.color);
-            break;
-        case Kind::Polygon:
-            fillGeometry(points, static_cast<int>(c.count), c.transform, c.color);
-            break;
-        case Kind::PushClip:
-            pushClipNow(c.rect);
-            break;
-        case Kind::PopClip:
-            popClipNow();
-            break;
-        }
+    switch (c.kind) {
+    case Kind::Texture:
+        drawTextureNow(*c.texture, c.rect, c.size, c.transform, c.color);
+        break;
+    case Kind::Quad:
+        drawTextureQuadNow(*c.texture, c.rect, points, c.color);
+        break;
+    case Kind::SolidRect:
+        drawSolidRectNow(c.rect, c.transform, c.color);
+        break;
+    case Kind::Line:
+        drawLineNow(points[0], points[1], c.width, c.transform, c.color);
+        break;
+    case Kind::Polygon:
+        fillGeometry(points, static_cast<int>(c.count), c.transform, c.color);
+        break;
+    case Kind::PushClip:
+        pushClipNow(c.rect);
+        break;
+    case Kind::PopClip:
+        popClipNow();
+        break;
     }
 }
 
@@ -363,9 +661,10 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
         const SDL_Rect src = edgesToRect(source.getMinX() * density, source.getMinY() * density,
                                          source.getMaxX() * density, source.getMaxY() * density);
         const SDL_Rect dst = edgesToRect(left, top, right, bottom);
-        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
-            drawScaledCopy(texture, src, dst, tint))
-            return;
+        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_) {
+            if (drawScaledCopy(texture, src, dst, tint)) return;
+            damageInexact_ |= damaging_;   // SDL scales it, choosing its pixels by the clip
+        }
         SDL_RenderCopy(sdl_, device, &src, &dst);
         return;
     }
@@ -387,9 +686,10 @@ void SdlRenderer::drawTextureNow(const Texture& texture, const Rect& source, con
         // Axis-aligned: a plain copy. Content (0, h) is the picture's top-left corner.
         modulate(*texture.impl(), tint);
         const SDL_Rect dst = edgesToRect(m.tx, m.ty + m.d * size.height, m.tx + m.a * size.width, m.ty);
-        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_ &&
-            drawScaledCopy(texture, src, dst, tint))
-            return;
+        if ((dst.w != src.w || dst.h != src.h) && texture.isAntiAliased() && softwareScaling_) {
+            if (drawScaledCopy(texture, src, dst, tint)) return;
+            damageInexact_ |= damaging_;
+        }
         SDL_RenderCopy(sdl_, device, &src, &dst);
         return;
     }
@@ -650,6 +950,19 @@ void SdlRenderer::endTarget() {
     setTarget(targetStack_.empty() ? nullptr : targetStack_.back().texture);
     applyMapping();
     applyClip();
+}
+
+bool SdlRenderer::readPixels(std::vector<std::uint32_t>& out) {
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    setTarget(nullptr);
+    int w = 0, h = 0;
+    bool ok = SDL_GetRendererOutputSize(sdl_, &w, &h) == 0 && w > 0 && h > 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) == 0;
+    }
+    setTarget(previous);
+    return ok;
 }
 
 bool SdlRenderer::writePng(const std::string& path) {

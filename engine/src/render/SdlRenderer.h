@@ -23,6 +23,16 @@ class Texture;
 // visit of the scene and a comparison). Drawing into an
 // off-screen picture (scene transitions) draws the frame at once instead.
 //
+// Where the output keeps its pixels from one frame to the next (SDL's software renderer, on a
+// window's surface or an off-screen one), a changed frame is drawn only where it differs from
+// the last: the draw calls are compared one by one with the last drawn frame's, the pixels each
+// changed call covered or covers are the damage, and only those rectangles are cleared, drawn
+// again (every call that reaches them, clipped to them) and, in a window, shown
+// (SDL_UpdateWindowSurfaceRects). A call whose pixels depend on the clip SDL is given (scaled by
+// SDL, rotated, triangles) is drawn whole or not at all, so the pixels are always those of a full
+// drawing. When the damage covers most of the frame (a transition, a list scrolling) the whole
+// frame is drawn, as on a GPU renderer, whose output is not kept between frames.
+//
 // Pictures are drawn with SDL_RenderCopy when the transform keeps them axis-aligned, with
 // SDL_RenderCopyEx when it only rotates and scales them, and as two textured triangles
 // (SDL_RenderGeometry) for anything else (skew, mirror). Main thread only.
@@ -52,6 +62,13 @@ public:
     bool isSkippingUnchangedFrames() const override { return skipUnchanged_; }
     void invalidate() override { invalid_ = true; }
     std::uint64_t framesDrawn() const override { return framesDrawn_; }
+
+    // Drawing only the damaged rectangles of a changed frame (on by default where the output keeps
+    // its pixels); off, every changed frame is drawn whole. Frames drawn so far in part.
+    void setDamageTracking(bool on) { damageTracking_ = on; }
+    std::uint64_t partialFramesDrawn() const { return partialFramesDrawn_; }
+    // The output's pixels as 32-bit RGB, row by row (false if SDL cannot read them).
+    bool readPixels(std::vector<std::uint32_t>& out);
 
     SDL_Renderer* sdl() const { return sdl_; }
     // Where the frame sat in the output at the last beginFrame.
@@ -95,12 +112,22 @@ private:
         float width = 0;            // line width
         std::uint32_t first = 0, count = 0;   // points_ of a quad, line or polygon
     };
+    // Where a draw call lands in the output's pixels: the clip in force when it is drawn and its
+    // box inside it (empty for clips). `whole` when its pixels depend on the clip SDL is given,
+    // so it may be drawn only with all of its box inside the rectangle drawn again.
+    struct CommandBox {
+        SDL_Rect clip;
+        SDL_Rect box;
+        bool whole;
+    };
     struct DrawList {
         std::vector<DrawCommand> commands;
         std::vector<Vec2> points;
+        std::vector<CommandBox> boxes;   // filled when the list is drawn, one per command
         void clear() {
             commands.clear();
             points.clear();
+            boxes.clear();
         }
         bool operator==(const DrawList& other) const;
     };
@@ -113,6 +140,19 @@ private:
     void drawRecordedNow();
     void startDrawing();
     void replay(const DrawList& list);
+    void replayOne(const DrawCommand& c, const Vec2* points);
+    // Two calls alike in all but where their points are kept.
+    static bool sameDrawCall(const DrawCommand& a, const DrawCommand& b);
+    // The boxes of `list`'s commands in the output as it is fitted now.
+    void measure(DrawList& list);
+    CommandBox commandBox(const DrawCommand& c, const Vec2* points, const SDL_Rect& clip) const;
+    // The damage between previous_ and current_ (both measured) into damage_; false when the
+    // frame is better drawn whole.
+    bool findDamage();
+    void addDamage(const SDL_Rect& r);
+    void mergeDamage();
+    // Draws current_ again inside each damage_ rectangle only, shows those rectangles.
+    void drawDamage();
     void drawTextureNow(const Texture& texture, const Rect& source, const Size& size, const AffineTransform& transform,
                         const Color4B& tint);
     void drawTextureQuadNow(const Texture& texture, const Rect& source, const Vec2 corners[4], const Color4B& tint);
@@ -172,6 +212,16 @@ private:
     std::vector<ScaledCopy> scaledCopies_;
     std::size_t scaledPixels_ = 0;
     std::uint64_t frameNumber_ = 0;
+
+    bool damageTracking_ = true;
+    bool keepsPixels_ = false;         // the output keeps its pixels between frames
+    SDL_Window* window_ = nullptr;     // the window whose surface the output is, if any
+    bool damaging_ = false;            // drawing inside damageRect_ only
+    bool damageInexact_ = false;       // a call drawn while damaging_ could not be drawn exactly
+    SDL_Rect damageRect_{0, 0, 0, 0};
+    std::vector<SDL_Rect> damage_;
+    std::vector<SDL_Rect> clipScratch_;
+    std::uint64_t partialFramesDrawn_ = 0;
 
     bool skipUnchanged_ = true;
     bool recording_ = false;     // between beginFrame and endFrame, nothing drawn yet

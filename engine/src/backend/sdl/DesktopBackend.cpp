@@ -115,6 +115,10 @@ public:
             return false;
         }
         if (options_.lockFullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        // With SDL's software renderer, X11's own shared-memory window surface, not one SDL keeps
+        // in an OpenGL texture (on a machine without a GPU driver, a software rasteriser redrawing
+        // the whole window for every frame shown): only its changed rectangles are sent.
+        if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl) sdl = SDL_CreateRenderer(window_, -1, 0);
         if (!sdl) {
