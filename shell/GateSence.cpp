@@ -1,10 +1,15 @@
 #include "shell/GateSence.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/GameRegistry.h"
 #include "app/Navigation.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
+#include "engine/core/Touch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Settings.h"
@@ -14,6 +19,22 @@
 #include "shell/LoadingSence.h"
 
 using namespace engine;
+
+namespace {
+
+// A press held this long on an entry, without scrolling, names it.
+constexpr float kLongPressSeconds = 0.6f;
+// The list has come to rest when it keeps still for this many frames after moving.
+constexpr int kRestFrames = 3;
+constexpr int kArrowPulseTag = 0x6a7e;
+
+void pulseGently(Node* arrow) {
+    auto* pulse = RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.12f), ScaleTo::create(0.5f, 1.0f)));
+    pulse->setTag(kArrowPulseTag);
+    arrow->runAction(pulse);
+}
+
+} // namespace
 
 int GateSence::itemNo = 1;
 bool GateSence::changeBgMusic = true;
@@ -78,13 +99,115 @@ bool GateSence::init() {
     // An entry the list does not hold (a stray stored value) leaves the list at its start.
     if (itemNo >= 1) listView_->jumpToItem(itemNo - 1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
 
+    // More entries than the list shows: an arrow at each edge, over the list, where more lie.
+    float entriesWidth = -listView_->getItemsMargin();
+    for (const auto* item : listView_->getItems()) entriesWidth += item->getContentSize().width + listView_->getItemsMargin();
+    if (entriesWidth > listView_->getContentSize().width + 0.5f) {
+        auto arrow = [this](const char* picture, float xPercent, int step) {
+            auto* sprite = Sprite::create(picture);
+            sprite->setPosition(percentPosition(winSize_, xPercent, 42));
+            setWindowScale(sprite, 1, winSize_);
+            smoothTexture(sprite);
+            addChild(sprite, 1);
+            pulseGently(sprite);
+            // Drawn over the list, the arrow hears a touch on it first and keeps it from the list.
+            auto* touch = EventListenerTouchOneByOne::create();
+            touch->setSwallowTouches(true);
+            touch->onTouchBegan = [sprite](Touch* t, Event*) {
+                return sprite->isVisible() && hits(sprite, sprite->getParent()->convertTouchToNodeSpace(t));
+            };
+            touch->onTouchEnded = [this, sprite, step](Touch* t, Event*) {
+                if (hits(sprite, sprite->getParent()->convertTouchToNodeSpace(t))) scrollByEntry(step);
+            };
+            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, sprite);
+            return sprite;
+        };
+        leftArrow_ = arrow("gate_arrow_left.png", 4, -1);
+        rightArrow_ = arrow("gate_arrow_right.png", 96, 1);
+    }
+
     listenToTouchesAndBackKey(this);
     schedule([](float) {}, 0.2f, "idle");
+    schedule([this](float) { watchList(); }, 0, "watchList");
+    watchList();
     return true;
 }
 
+std::string GateSence::entryVoice(int entry) { return numberedName("gate_name", entry, ".mp3"); }
+
+float GateSence::entryStride() const {
+    const auto& items = listView_->getItems();
+    return items.empty() ? 1 : items.front()->getContentSize().width + listView_->getItemsMargin();
+}
+
+int GateSence::firstShownIndex() const {
+    const float offset = -listView_->getInnerContainerPosition().x;
+    return std::max(0, static_cast<int>(std::ceil(offset / entryStride() - 0.01f)));
+}
+
+void GateSence::scrollByEntry(int step) {
+    const int count = static_cast<int>(listView_->getItems().size());
+    const int first = std::clamp(firstShownIndex() + step, 0, std::max(0, count - 1));
+    playClick();
+    listView_->jumpToItem(first, Vec2(0, 0.5f), Vec2(0, 0.5f));
+    updateArrows();
+}
+
+void GateSence::updateArrows() {
+    const float offset = listView_->getInnerContainerPosition().x;
+    if (leftArrow_) leftArrow_->setVisible(offset < -0.5f);
+    if (rightArrow_) {
+        rightArrow_->setVisible(offset + listView_->getInnerContainerSize().width > listView_->getContentSize().width + 0.5f);
+    }
+}
+
+void GateSence::sayEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(listView_->getItems().size())) return;
+    stopEffects();
+    playEffect(entryVoice(index + 1));
+}
+
+void GateSence::watchList() {
+    const float offset = listView_->getInnerContainerPosition().x;
+    const float visible = listView_->getContentSize().width;
+    const float inner = listView_->getInnerContainerSize().width;
+    updateArrows();
+
+    const float dt = Director::getInstance()->getAnimationInterval();
+    if (!watching_) {
+        watching_ = true;
+        lastOffset_ = offset;
+    }
+    if (std::fabs(offset - lastOffset_) > 0.01f) {
+        moved_ = true;
+        stillFrames_ = 0;
+        heldEntry_ = -1;   // a drag is no long press
+    } else if (moved_ && !listView_->isTouchHeld() && ++stillFrames_ >= kRestFrames && inner > visible + 0.5f) {
+        // At rest, in a list that scrolls: the entry nearest the middle of the list is named.
+        moved_ = false;
+        const float middle = visible / 2 - offset;
+        sayEntry(static_cast<int>(std::lround((middle - (entryStride() - listView_->getItemsMargin()) / 2) / entryStride())));
+    }
+    lastOffset_ = offset;
+
+    if (heldEntry_ >= 0) {
+        if (!listView_->isTouchHeld()) {
+            heldEntry_ = -1;
+        } else if ((heldSeconds_ += dt) >= kLongPressSeconds) {
+            sayEntry(heldEntry_);
+            heldEntry_ = -1;
+        }
+    }
+}
+
 void GateSence::selectedItemEvent(Ref*, ListView::EventType type) {
+    if (type == ListView::EventType::ON_SELECTED_ITEM_START) {
+        heldEntry_ = listView_->getCurSelectedIndex();
+        heldSeconds_ = 0;
+        return;
+    }
     if (type != ListView::EventType::ON_SELECTED_ITEM_END) return;
+    heldEntry_ = -1;
     int index = listView_->getCurSelectedIndex();
     auto open = entryOpener(index + 1);
     if (!open) return;

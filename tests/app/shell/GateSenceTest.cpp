@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "engine/services/Settings.h"
@@ -179,6 +182,122 @@ TEST_F(GateSenceTest, AnEntryWithoutItsGameDoesNothing) {
         EXPECT_TRUE(driver.takeEvents().empty()) << i;
         EXPECT_EQ(driver.sceneName(), "GateSence");
     }
+}
+
+// The node showing `picture`, shown or hidden.
+std::optional<NodeInfo> anyShowing(const HeadlessDriver& driver, const std::string& picture) {
+    for (const auto& node : driver.tree())
+        if (node.picture && *node.picture == picture) return node;
+    return std::nullopt;
+}
+
+// The effect files played among `events`.
+std::vector<std::string> effectFiles(const std::vector<RecordedEvent>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : ofType(events, "effect.play")) out.push_back(*e.text("file"));
+    return out;
+}
+
+TEST_F(GateSenceTest, ScrollArrowsShowWhereMoreEntriesLieAndScrollByOneEntry) {
+    {
+        // Four entries fit the list: no arrows at all.
+        openChooser(1);
+        EXPECT_FALSE(anyShowing(driver, "gate_arrow_left.png"));
+        EXPECT_FALSE(anyShowing(driver, "gate_arrow_right.png"));
+    }
+    ListedGames listed(7);
+    openChooser(1);
+    auto view = list();
+    ASSERT_TRUE(view);
+    auto left = anyShowing(driver, "gate_arrow_left.png");
+    auto right = anyShowing(driver, "gate_arrow_right.png");
+    ASSERT_TRUE(left && right);
+    EXPECT_FALSE(left->visible) << "nothing lies left of the first entry";
+    EXPECT_TRUE(right->visible);
+    EXPECT_TRUE(view->box.containsPoint(centre(*right))) << "over the list, at its edge";
+    EXPECT_GT(centre(*right).x, view->box.getMaxX() - 60);
+    EXPECT_GE(entry(5)->box.getMinX(), view->box.getMaxX() - 1) << "entry 5 starts out of view";
+    // The arrow pulses gently while more lies that way.
+    float largest = 0;
+    for (int i = 0; i < 24; ++i) {
+        driver.frames(1);
+        largest = std::max(largest, driver.findPicture("gate_arrow_right.png")->scaleX);
+    }
+    EXPECT_GT(largest, 1.05f);
+    EXPECT_LT(largest, 1.2f);
+
+    driver.takeEvents();
+    driver.tapNode(*driver.findPicture("gate_arrow_right.png"));
+    auto events = driver.takeEvents();
+    EXPECT_FALSE(sceneChange(events)) << "the tap on the arrow opens no game";
+    EXPECT_GE(entry(5)->box.getMinX(), view->box.getMinX());
+    EXPECT_LE(entry(5)->box.getMaxX(), view->box.getMaxX() + 1) << "entry 5 whole in view";
+    EXPECT_NEAR(entry(2)->box.getMinX(), view->box.getMinX(), 1.0f) << "by one entry";
+    EXPECT_TRUE(anyShowing(driver, "gate_arrow_left.png")->visible);
+
+    // Right as far as it goes: the right arrow goes; left again by one entry.
+    for (int i = 0; i < 5 && driver.findPicture("gate_arrow_right.png"); ++i)
+        driver.tapNode(*driver.findPicture("gate_arrow_right.png"));
+    EXPECT_FALSE(anyShowing(driver, "gate_arrow_right.png")->visible);
+    EXPECT_NEAR(entry(7)->box.getMaxX(), view->box.getMaxX(), 1.0f);
+    driver.tapNode(*driver.findPicture("gate_arrow_left.png"));
+    EXPECT_TRUE(anyShowing(driver, "gate_arrow_right.png")->visible);
+    EXPECT_FALSE(sceneChange(driver.takeEvents()));
+}
+
+TEST_F(GateSenceTest, AnEntryIsNamedWhenTheListComesToRestAndOnALongPress) {
+    ListedGames listed(7);
+    openChooser(1);
+    driver.takeEvents();
+    // Scrolled by the arrow to entries 2..5: at rest, entry 4 is the one nearest the middle.
+    driver.tapNode(*driver.findPicture("gate_arrow_right.png"));
+    driver.frames(6);
+    EXPECT_EQ(effectFiles(driver.takeEvents()), (std::vector<std::string>{"ef_btn.mp3", "gate_name4.mp3"}));
+    driver.frames(20);
+    EXPECT_TRUE(effectFiles(driver.takeEvents()).empty()) << "once per rest";
+
+    // A press held on entry 3: its name, and no game opens while it is held.
+    auto third = centre(*entry(3));
+    driver.down(third.x, third.y);
+    driver.frames(20);
+    EXPECT_TRUE(effectFiles(driver.takeEvents()).empty()) << "not yet at half a second";
+    driver.frames(6);
+    auto events = driver.takeEvents();
+    EXPECT_EQ(effectFiles(events), std::vector<std::string>{"gate_name3.mp3"});
+    EXPECT_FALSE(sceneChange(events));
+    driver.cancel(third.x, third.y);
+    driver.frames(30);
+    EXPECT_FALSE(sceneChange(driver.takeEvents()));
+
+    // A quick tap only opens the game; a drag is no long press.
+    driver.down(third.x, third.y);
+    driver.move(third.x - 30, third.y);
+    driver.frames(30);
+    driver.up(third.x - 30, third.y);
+    for (const auto& file : effectFiles(driver.takeEvents())) EXPECT_NE(file, "gate_name3.mp3");
+
+    // Without sound nothing is said.
+    GameUtil::isSoundOpen = false;
+    driver.tapNode(*driver.findPicture("gate_arrow_right.png"));
+    driver.frames(10);
+    EXPECT_TRUE(effectFiles(driver.takeEvents()).empty());
+    GameUtil::isSoundOpen = true;
+}
+
+TEST_F(GateSenceTest, FourEntriesAreNamedOnlyOnALongPress) {
+    openChooser(1);
+    driver.takeEvents();
+    // Dragged, the list springs back to where it was: it never came to rest elsewhere.
+    driver.down(300, 200);
+    for (int x = 280; x >= 100; x -= 20) driver.move(static_cast<float>(x), 200);
+    driver.up(100, 200);
+    driver.frames(60);
+    EXPECT_TRUE(effectFiles(driver.takeEvents()).empty());
+    auto second = centre(*entry(2));
+    driver.down(second.x, second.y);
+    driver.frames(26);
+    EXPECT_EQ(effectFiles(driver.takeEvents()), std::vector<std::string>{"gate_name2.mp3"});
+    driver.cancel(second.x, second.y);
 }
 
 } // namespace

@@ -78,6 +78,8 @@ public:
 
     // Index of the item the last touch began on, -1 before any.
     int getCurSelectedIndex() const { return selected_; }
+    // Whether a touch that began on the list (or on a widget inside it) is still held.
+    bool isTouchHeld() const { return tracking_; }
 
     // Scrolls at once, without animation, so that the point `itemAnchor` of the item (fractions
     // of its box) lands on the point `viewAnchor` of the list's view; (0.5, 0.5) on
