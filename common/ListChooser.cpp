@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/StringTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -56,6 +57,14 @@ bool ListChooser::init() {
         button->setPosition(itemSize.width * 0.5f, itemSize.height * 0.5f);
         item->addChild(button);
         list_->pushBackCustomItem(item);
+        if (def_.itemBadge) {
+            if (auto* badge = Sprite::create(def_.itemBadge(level))) {
+                badge->setPosition(itemSize.width * 0.5f, itemSize.height * 0.26f);
+                badge->setScale(def_.itemScale);
+                smoothTexture(badge);
+                item->addChild(badge);
+            }
+        }
         if (!def_.captionKey) continue;
 
         auto* label = Label::createWithTTF(caption + std::to_string(level), "fonts/huawenyuanti.ttf", 80);

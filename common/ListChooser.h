@@ -33,6 +33,8 @@ struct ListChooserDef {
     engine::Scene* (*open)(int level);
     // Back to the game chooser, over 1 s.
     engine::TransitionKind backTransition;
+    // A picture over the lower part of level `level`'s button (at `itemScale`), or none.
+    std::string (*itemBadge)(int level) = nullptr;
 };
 
 class ListChooser : public engine::Layer {

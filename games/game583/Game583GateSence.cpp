@@ -1,5 +1,7 @@
 #include "games/game583/Game583GateSence.h"
 
+#include <string>
+
 #include "games/game583/GameSence583.h"
 
 using namespace engine;
@@ -17,6 +19,8 @@ const ListChooserDef kChooser = {
     .captionKey = "game583_nandu",
     .open = [](int level) -> Scene* { return GameSence583::createScene(level, false); },
     .backTransition = TransitionKind::FlipX,
+    // How many cards the level deals, as small cards a child who cannot read the caption sees.
+    .itemBadge = [](int level) -> std::string { return "game583_gate_cards_" + std::to_string(level) + ".png"; },
 };
 
 } // namespace

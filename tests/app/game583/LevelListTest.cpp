@@ -70,6 +70,32 @@ TEST_F(LevelListTest, ListsFifteenCaptionedLevelsCentredOnTheRemembered) {
     for (std::size_t i = 1; i < captions.size(); ++i) EXPECT_GT(captions[i].x, captions[i - 1].x);
 }
 
+TEST_F(LevelListTest, EveryLevelShowsHowManyCardsItDealsUnderItsCaption) {
+    start(1);
+    std::vector<NodeInfo> captions, counts;
+    for (const auto& n : driver.tree()) {
+        if (n.type == "Label" && n.text && n.text->rfind(caption, 0) == 0) captions.push_back(n);
+        if (n.picture && n.picture->rfind("game583_gate_cards_", 0) == 0) counts.push_back(n);
+    }
+    ASSERT_EQ(counts.size(), 15u);
+    ASSERT_EQ(captions.size(), 15u);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(*counts[i].picture, "game583_gate_cards_" + std::to_string(i + 1) + ".png");
+        // On its own level's button, below the caption.
+        EXPECT_NEAR(counts[i].x, captions[i].x, 1.0f);
+        EXPECT_LT(counts[i].box.getMaxY(), captions[i].box.getMinY());
+    }
+    // A tap on the count is a tap on the level.
+    driver.takeEvents();
+    driver.tapNode(counts[1]);
+    auto scenes = sceneEvents();
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(*scenes[0].text("scene"), "GameSence583");
+    driver.wait(1.1);
+    EXPECT_EQ(GameSence583::id, 2);
+}
+
 TEST_F(LevelListTest, TappingALevelStartsItThroughAFade) {
     start(4);
     auto level = driver.findText(caption + "4");

@@ -80,7 +80,7 @@ void Generator::game583() {
         const int rows = (cards + columns - 1) / columns;
         Image img(176, 90);
         Shape plate = roundRect(88, 44, 168, 80, 18);
-        fill(img, plate, hex(0xFFFFFF, 0.92f));
+        fill(img, plate, hex(0xFFFFFF));
         const float cellW = std::min(34.0f, 152.0f / columns), cellH = std::min(40.0f, 68.0f / rows);
         const float w = std::min(cellW - 3, (cellH - 3) * 0.78f), h = w / 0.78f;
         const float left = 88 - cellW * (columns - 1) / 2, top = 44 - cellH * (rows - 1) / 2;
