@@ -18,12 +18,13 @@ struct GameEntry {
     const char* name;
     // Its picture in the game chooser.
     const char* picture;
-    // The settings key where the game remembers its place (level, page, card), and the place at
-    // the first start.
+    // The settings key where the game remembers its place (level, page, card), the place at the
+    // first start, and the range of places: a stored value outside it reads as its nearest end.
     const char* settingsKey;
     int settingsDefault;
-    // The game's first scene at a place read from `settingsKey` (as stored: the game keeps it in
-    // range itself).
+    int firstPlace;
+    int lastPlace;
+    // The game's first scene at a place within the range.
     engine::Scene* (*open)(int place);
 };
 

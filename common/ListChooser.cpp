@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/Navigation.h"
+#include "app/StoredPlace.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -18,6 +19,8 @@ bool ListChooser::init() {
     if (!Layer::init()) return false;
     seedRandomFromClock();
     win_ = Director::getInstance()->getWinSize();
+    // A level the list does not hold (a stray stored value) is the nearest one it does.
+    keepCentredLevel(placeInRange(centredLevel(), 1, def_.levels.count));
 
     playSceneMusic(def_.music);
     if (def_.preload.size() > 0) {
@@ -45,22 +48,22 @@ bool ListChooser::init() {
     addChild(list_, 0);
 
     const std::string caption = def_.captionKey ? StringTable::getInstance()->getText(def_.captionKey) : "";
-    for (int level = 1; level <= def_.levelCount; ++level) {
+    for (int level = 1; level <= def_.levels.count; ++level) {
         // A nine-slice button centred in a container of its drawn size.
-        auto* button = Button::create(def_.itemPicture(level), def_.itemPressed, "");
-        button->setScale(def_.itemScale);
+        auto* button = Button::create(def_.levels.picture(level), def_.levels.pressed, "");
+        button->setScale(def_.levels.scale);
         button->setScale9Enabled(true);
         auto* item = Layout::create();
         const Size buttonSize = button->getContentSize();
-        item->setContentSize(Size(buttonSize.width * def_.itemScale, buttonSize.height * def_.itemScale));
+        item->setContentSize(Size(buttonSize.width * def_.levels.scale, buttonSize.height * def_.levels.scale));
         const Size itemSize = item->getContentSize();
         button->setPosition(itemSize.width * 0.5f, itemSize.height * 0.5f);
         item->addChild(button);
         list_->pushBackCustomItem(item);
-        if (def_.itemBadge) {
-            if (auto* badge = Sprite::create(def_.itemBadge(level))) {
+        if (def_.levels.badge) {
+            if (auto* badge = Sprite::create(def_.levels.badge(level))) {
                 badge->setPosition(itemSize.width * 0.5f, itemSize.height * 0.26f);
-                badge->setScale(def_.itemScale);
+                badge->setScale(def_.levels.scale);
                 smoothTexture(badge);
                 item->addChild(badge);
             }

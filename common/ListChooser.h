@@ -16,25 +16,27 @@
 // a ListChooserDef says what differs.
 
 struct ListChooserDef {
-    // Looped whenever the chooser is built.
+    // Its music (looped whenever it is built), what is decoded first (nothing when empty), and
+    // its background.
     const char* music;
-    // Decoded together before the chooser is built; nothing is asked for when empty.
     std::initializer_list<const char*> preload;
     const char* background;
-    int levelCount;
-    // Level `level`'s button (and its pressed look, "" for none), drawn at `itemScale`.
-    std::string (*itemPicture)(int level);
-    const char* itemPressed;
-    float itemScale;
+    // The levels: level `level`'s button and its pressed look ("" for none), drawn at `scale`,
+    // and a picture over the lower part of the button (at `scale` too), or none.
+    struct Levels {
+        int count;
+        std::string (*picture)(int level);
+        const char* pressed;
+        float scale;
+        std::string (*badge)(int level) = nullptr;
+    } levels;
     // Where the caption of a button is read ("<text><level>" over the button), or nullptr for no
     // caption.
     const char* captionKey;
-    // The scene level `level` (from 1) opens, through a fade of 1 s.
+    // The scene level `level` (from 1) opens, through a fade of 1 s, and the way back to the game
+    // chooser (1 s).
     engine::Scene* (*open)(int level);
-    // Back to the game chooser, over 1 s.
     engine::TransitionKind backTransition;
-    // A picture over the lower part of level `level`'s button (at `itemScale`), or none.
-    std::string (*itemBadge)(int level) = nullptr;
 };
 
 class ListChooser : public engine::Layer {
@@ -51,8 +53,9 @@ public:
     void onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 protected:
-    // The level to centre, from 1 (one the list does not hold leaves it at its start).
+    // The level to centre, from 1.
     virtual int centredLevel() const = 0;
+    virtual void keepCentredLevel(int level) = 0;
 
 private:
     const ListChooserDef& def_;
@@ -79,4 +82,5 @@ public:
 protected:
     using ListChooser::ListChooser;
     int centredLevel() const override { return itemNo; }
+    void keepCentredLevel(int level) override { itemNo = level; }
 };

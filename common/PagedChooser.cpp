@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Navigation.h"
+#include "app/StoredPlace.h"
 #include "common/Page.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -49,21 +50,24 @@ bool PagedChooser::init() {
     if (!Layer::init()) return false;
     seedRandomFromClock();
     winSize_ = Director::getInstance()->getWinSize();
-    if (startsMusic()) playSceneMusic(def_.music);
+    // A page the records do not fill (a stray stored value) is the nearest one they do.
+    const int perPage = static_cast<int>(def_.records.slots.size());
+    keepShownPage(placeInRange(shownPage(), 1, (def_.records.count + perPage - 1) / perPage));
+    if (startsMusic()) playSceneMusic(def_.look.music);
     if (def_.pageKey) Settings::getInstance()->setInteger(def_.pageKey, shownPage());
     readProgress();
 
     // This page's pictures, decoded all at once.
-    std::vector<std::string> pictures(def_.preload.begin(), def_.preload.end());
-    if (def_.preloadIcons) {
-        const Page page(shownPage(), def_.recordCount, static_cast<int>(def_.slots.size()), kScopeSize);
+    std::vector<std::string> pictures(def_.preload.pictures.begin(), def_.preload.pictures.end());
+    if (def_.preload.icons) {
+        const Page page(shownPage(), def_.records.count, static_cast<int>(def_.records.slots.size()), kScopeSize);
         for (int slot = 1; slot <= page.getPageRecordCount(); ++slot)
             pictures.push_back(iconPicture(page.getPageRecordNo() + slot));
     }
     if (!pictures.empty()) TextureCache::getInstance()->addImages(pictures);
 
-    addBackground(this, Sprite::create(def_.background), winSize_);
-    backButton_ = addChooserPicture(this, def_.backButton, 93, 90, winSize_, false);
+    addBackground(this, Sprite::create(def_.look.background), winSize_);
+    backButton_ = addChooserPicture(this, def_.look.backButton, 93, 90, winSize_, false);
     addIcons();
     addArrows();
     addPageDots();
@@ -72,14 +76,14 @@ bool PagedChooser::init() {
 }
 
 void PagedChooser::addIcons() {
-    const Page page(shownPage(), def_.recordCount, static_cast<int>(def_.slots.size()), kScopeSize);
+    const Page page(shownPage(), def_.records.count, static_cast<int>(def_.records.slots.size()), kScopeSize);
     pageCount_ = page.getPageCount();
     for (int slot = 1; slot <= page.getPageRecordCount(); ++slot) {
         const int record = page.getPageRecordNo() + slot;
-        const Vec2 position = chooserSlotPosition(def_.slots, slot, winSize_);
+        const Vec2 position = chooserSlotPosition(def_.records.slots, slot, winSize_);
         auto* icon = Sprite::create(iconPicture(record));
         icon->setPosition(position);
-        setWindowScale(icon, def_.iconScale, winSize_);
+        setWindowScale(icon, def_.records.iconScale, winSize_);
         smoothTexture(icon);
         icon->setTag(record);
         addChild(icon, 0);
@@ -91,22 +95,22 @@ void PagedChooser::addIcons() {
 void PagedChooser::addArrows() {
     const int page = shownPage();
     auto arrow = [this](const char* file, const ChooserSlot& at) {
-        return addChooserPicture(this, file, at.xPercent, at.yPercent, winSize_, def_.smoothArrows);
+        return addChooserPicture(this, file, at.xPercent, at.yPercent, winSize_, def_.arrows.smooth);
     };
     if (def_.paging == ChooserPaging::StopAtEnds) {
         // Tagged with the page they lead to.
         if (page != 1) {
-            prevButton_ = arrow(def_.prevArrow, def_.prevAt);
+            prevButton_ = arrow(def_.arrows.prev, def_.arrows.prevAt);
             prevButton_->setTag(page - 1);
         }
         if (page != pageCount_) {
-            nextButton_ = arrow(def_.nextArrow, def_.nextAt);
+            nextButton_ = arrow(def_.arrows.next, def_.arrows.nextAt);
             nextButton_->setTag(page + 1);
         }
         return;
     }
-    prevButton_ = arrow(def_.prevArrow, def_.prevAt);
-    nextButton_ = arrow(def_.nextArrow, def_.nextAt);
+    prevButton_ = arrow(def_.arrows.prev, def_.arrows.prevAt);
+    nextButton_ = arrow(def_.arrows.next, def_.arrows.nextAt);
     if (def_.paging == ChooserPaging::None) {
         prevButton_->setVisible(false);
         nextButton_->setVisible(false);
@@ -114,9 +118,9 @@ void PagedChooser::addArrows() {
 }
 
 void PagedChooser::addPageDots() {
-    if (!def_.dot) return;
+    if (!def_.dots.normal) return;
     for (int i = 0; i < pageCount_; ++i) {
-        auto* dot = Sprite::create(i + 1 == shownPage() ? def_.currentDot : def_.dot);
+        auto* dot = Sprite::create(i + 1 == shownPage() ? def_.dots.current : def_.dots.normal);
         dot->setPosition(percentPosition(winSize_, 44.0f + 4.0f * std::min(i, 3), 10));
         setWindowScale(dot, 0.5f, winSize_);
         addChild(dot, 0);
@@ -167,7 +171,7 @@ void PagedChooser::onTouchEnded(Touch* touch, Event*) {
         }
         playClick();
         if (Scene* scene = recordScene(record)) {
-            Director::getInstance()->replaceScene(scene, def_.openTransition, 1.0f);
+            Director::getInstance()->replaceScene(scene, def_.transitions.open, 1.0f);
         }
     }
 }
@@ -179,5 +183,5 @@ void PagedChooser::openPage(int page, TransitionKind kind) {
 
 void PagedChooser::keyback() {
     playClick();
-    backToGameChooser(def_.backTransition);
+    backToGameChooser(def_.transitions.back);
 }

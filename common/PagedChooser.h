@@ -51,35 +51,48 @@ enum class ChooserPaging {
 };
 
 struct PagedChooserDef {
-    // Looped when the chooser is entered from outside (not when paging).
-    const char* music;
+    // Its music (looped when entered from outside, not when paging), background and back button
+    // (at (93 %, 90 %), window scale 1).
+    struct Look {
+        const char* music;
+        const char* background;
+        const char* backButton;
+    } look;
     // Where the page shown is written when the chooser is built, or nullptr.
     const char* pageKey;
-    // Decoded together before the chooser is built (with the page's icons when `preloadIcons`);
-    // nothing is asked for when the list is empty and `preloadIcons` is false.
-    std::initializer_list<const char*> preload;
-    bool preloadIcons;
-    const char* background;
-    // At (93 %, 90 %), window scale 1.
-    const char* backButton;
-    // The records (levels, quizzes) and the slots of one page: slots.size() records a page.
-    int recordCount;
-    std::span<const ChooserSlot> slots;
-    float iconScale;
+    // Decoded together before the chooser is built, with the page's icons when `icons`; nothing
+    // is asked for when there is nothing to decode.
+    struct Preload {
+        std::initializer_list<const char*> pictures;
+        bool icons;
+    } preload;
+    // The records (levels, quizzes), the slots of one page (slots.size() records a page) and the
+    // icons' window scale.
+    struct Records {
+        int count;
+        std::span<const ChooserSlot> slots;
+        float iconScale;
+    } records;
     ChooserPaging paging;
     // The page arrows: pictures, places, and whether they are drawn anti-aliased.
-    const char* prevArrow;
-    const char* nextArrow;
-    ChooserSlot prevAt;
-    ChooserSlot nextAt;
-    bool smoothArrows;
+    struct Arrows {
+        const char* prev;
+        const char* next;
+        ChooserSlot prevAt;
+        ChooserSlot nextAt;
+        bool smooth;
+    } arrows;
     // The page dots (normal, current), or nullptr for none: a row at 10 % from 44 % on, 4 %
     // apart, with room for four (any further dot shares the fourth place).
-    const char* dot;
-    const char* currentDot;
+    struct Dots {
+        const char* normal;
+        const char* current;
+    } dots;
     // Into a record's scene, and back to the game chooser; each takes 1 s.
-    engine::TransitionKind openTransition;
-    engine::TransitionKind backTransition;
+    struct Transitions {
+        engine::TransitionKind open;
+        engine::TransitionKind back;
+    } transitions;
 };
 
 class PagedChooser : public engine::Layer {
@@ -100,6 +113,7 @@ public:
 protected:
     // What a game's chooser fills in. The page shown and whether this build starts the music.
     virtual int shownPage() const = 0;
+    virtual void keepShownPage(int page) = 0;
     virtual bool startsMusic() const = 0;
     // A fresh chooser of the same game on `page`, its music left playing.
     virtual engine::Scene* pageScene(int page) = 0;
@@ -158,6 +172,7 @@ public:
 protected:
     using PagedChooser::PagedChooser;
     int shownPage() const override { return curentPageNo; }
+    void keepShownPage(int page) override { curentPageNo = page; }
     bool startsMusic() const override { return isChaneBgMusic; }
     engine::Scene* pageScene(int page) override {
         curentPageNo = page;

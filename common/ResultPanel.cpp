@@ -16,20 +16,22 @@ ResultButtons showResultPanel(const ResultPanelDef& def, Node* layer, const Size
         layer->addChild(sprite, z);
         return sprite;
     };
-    if (def.backdrop) {
-        const Vec2 middle = def.backdropOnGrid ? percentPosition(area, 50, 50) : Vec2(area.width * 0.5f, area.height * 0.5f);
-        add(def.backdrop, middle, 1, def.pictureZ);
+    if (def.backdrop.picture) {
+        const Vec2 middle =
+            def.backdrop.onGrid ? percentPosition(area, 50, 50) : Vec2(area.width * 0.5f, area.height * 0.5f);
+        add(def.backdrop.picture, middle, 1, def.pictureZ);
     }
-    if (const char* sound = won ? def.wonSound : def.lostSound) playEffect(sound);
-    const char* picture = !won ? def.lostPicture : lastLevel ? def.finishedPicture : def.wonPicture;
-    add(picture, percentPosition(area, def.pictureXPercent, def.pictureYPercent), def.pictureScale, def.pictureZ);
+    if (const char* sound = won ? def.sounds.won : def.sounds.lost) playEffect(sound);
+    const ResultPanelDef::Picture& p = def.picture;
+    add(!won ? p.lost : lastLevel ? p.finished : p.won, percentPosition(area, p.xPercent, p.yPercent), p.scale,
+        def.pictureZ);
 
     ResultButtons buttons;
     auto button = [&](const char* file, float xPercent) {
-        return add(file, percentPosition(area, xPercent, def.buttonsYPercent), 1, def.buttonsZ);
+        return add(file, percentPosition(area, xPercent, def.buttons.yPercent), 1, def.buttonsZ);
     };
-    buttons.main = button(def.mainButton, def.mainXPercent);
-    buttons.retry = button(def.retryButton, def.retryXPercent);
-    if (won && !lastLevel) buttons.next = button(def.nextButton, def.nextXPercent);
+    buttons.main = button(def.buttons.main, def.buttons.mainX);
+    buttons.retry = button(def.buttons.retry, def.buttons.retryX);
+    if (won && !lastLevel) buttons.next = button(def.buttons.next, def.buttons.nextX);
     return buttons;
 }

@@ -13,33 +13,36 @@ class Sprite;
 // differs. The game keeps the buttons and acts on their taps.
 
 struct ResultPanelDef {
-    // Over the whole field, window scale 1, or nullptr for none; centred on the window's middle,
-    // or on its (50 %, 50 %) grid point (a hair above the middle: 480 / 100 × 50 in floats).
-    const char* backdrop;
-    bool backdropOnGrid;
-    // Played when the panel shows (after the backdrop), or nullptr for silence.
-    const char* wonSound;
-    const char* lostSound;
-    // The picture for a won level, a lost one and the last level won, at `pictureAt` and
-    // `pictureScale`.
-    const char* wonPicture;
-    const char* lostPicture;
-    const char* finishedPicture;
-    float pictureXPercent;
-    float pictureYPercent;
-    float pictureScale;
-    // The three buttons at `buttonsY` % high, at x `mainX`, `retryX`, `nextX` % across, window scale 1.
-    const char* mainButton;
-    const char* retryButton;
-    const char* nextButton;
-    float buttonsYPercent;
-    float mainXPercent;
-    float retryXPercent;
-    float nextXPercent;
-    // The pictures' z-order on the layer; the buttons take `buttonsZ`.
+    // Over the whole field, window scale 1 (nullptr for none); centred on the window's middle, or
+    // `onGrid` on its (50 %, 50 %) grid point (a hair above the middle: 480 / 100 × 50 in floats).
+    struct Backdrop {
+        const char* picture;
+        bool onGrid;
+    } backdrop;
+    // Played when the panel shows (after the backdrop); nullptr for silence.
+    struct Sounds {
+        const char* won;
+        const char* lost;
+    } sounds;
+    // The picture for a won level, a lost one and the last level won, where it stands (percent of
+    // the window) and its window scale.
+    struct Picture {
+        const char* won;
+        const char* lost;
+        const char* finished;
+        float xPercent, yPercent, scale;
+    } picture;
+    // The three buttons in a row at `yPercent` high, at x `mainX`, `retryX`, `nextX` % across,
+    // window scale 1.
+    struct Buttons {
+        const char* main;
+        const char* retry;
+        const char* next;
+        float yPercent, mainX, retryX, nextX;
+    } buttons;
+    // The z-order of the pictures and of the buttons on the layer, and anti-aliasing for all.
     int pictureZ;
     int buttonsZ;
-    // Anti-aliased pictures.
     bool smooth;
 };
 

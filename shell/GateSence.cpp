@@ -6,6 +6,7 @@
 #include "app/GameRegistry.h"
 #include "app/Navigation.h"
 #include "app/SceneEffects.h"
+#include "app/StoredPlace.h"
 #include "app/SceneSupport.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -44,7 +45,7 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
     // game's first scene there.
     const GameEntry* game = gameAtEntry(entry);
     if (!game) return {};   // no game behind this entry
-    return [game] { return game->open(Settings::getInstance()->getInteger(game->settingsKey, game->settingsDefault)); };
+    return [game] { return game->open(storedPlace(game->settingsKey, game->settingsDefault, game->firstPlace, game->lastPlace)); };
 }
 
 Scene* GateSence::createScene(int itemNo_, bool changeBgMusic_) {
@@ -96,8 +97,10 @@ bool GateSence::init() {
         item->addChild(button);
         listView_->pushBackCustomItem(item);
     }
-    // An entry the list does not hold (a stray stored value) leaves the list at its start.
-    if (itemNo >= 1) listView_->jumpToItem(itemNo - 1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+    // An entry the list does not hold (a stray stored value) reads as the first: the list stays at
+    // its start.
+    const int centred = itemNo >= 1 && itemNo <= LoadingSence::objNum ? itemNo : 1;
+    listView_->jumpToItem(centred - 1, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
 
     // More entries than the list shows: an arrow at each edge, over the list, where more lie.
     float entriesWidth = -listView_->getItemsMargin();

@@ -1,5 +1,6 @@
 #include "games/game303/Game303GateSence.h"
 
+#include "app/StoredPlace.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Settings.h"
 #include "games/game303/GameSence303.h"
@@ -12,27 +13,12 @@ namespace {
 constexpr ChooserSlot kSlots[] = {{10, 45}, {30, 45}, {50, 45}, {70, 45}, {90, 45}};
 
 const PagedChooserDef kChooser = {
-    .music = "bgmusic_game303_gate.mp3",
-    .pageKey = nullptr,
-    .preload = {"game303_gatebg.png", "btn_fallback4.png", "game303_gate_open.png", "game303_gate_close.png",
-                "btn_prev.png", "btn_next.png"},
-    .preloadIcons = false,
-    .background = "game303_gatebg.png",
-    .backButton = "btn_fallback4.png",
-    .recordCount = 5,
-    .slots = kSlots,
-    .iconScale = 1.0f,
-    .paging = ChooserPaging::StopAtEnds,
-    .prevArrow = "btn_prev.png",
-    .nextArrow = "btn_next.png",
-    .prevAt = {70, 7},
-    .nextAt = {90, 7},
-    .smoothArrows = false,
-    .dot = nullptr,
-    .currentDot = nullptr,
-    .openTransition = TransitionKind::SplitRows,
-    .backTransition = TransitionKind::FlipY,
-};
+    .look = {"bgmusic_game303_gate.mp3", "game303_gatebg.png", "btn_fallback4.png"}, .pageKey = nullptr,
+    .preload = {{"game303_gatebg.png", "btn_fallback4.png", "game303_gate_open.png", "game303_gate_close.png",
+                 "btn_prev.png", "btn_next.png"}, false},
+    .records = {Game303GateSence::kGateCount, kSlots, 1.0f}, .paging = ChooserPaging::StopAtEnds,
+    .arrows = {"btn_prev.png", "btn_next.png", {70, 7}, {90, 7}, false}, .dots = {nullptr, nullptr},
+    .transitions = {TransitionKind::SplitRows, TransitionKind::FlipY}};
 
 } // namespace
 
@@ -40,9 +26,9 @@ int hookGamePage(int finishedLevels) { return finishedLevels == 5 ? 1 : finished
 
 Game303GateSence::Game303GateSence() : PagedChooserOf(kChooser) {}
 
-void Game303GateSence::readProgress() {
-    finishedGateId_ = Settings::getInstance()->getInteger("finishGateId_game303", 0);
-}
+int finishedHookGates() { return storedPlace("finishGateId_game303", 0, 0, Game303GateSence::kGateCount); }
+
+void Game303GateSence::readProgress() { finishedGateId_ = finishedHookGates(); }
 
 std::string Game303GateSence::iconPicture(int gate) const {
     return isGateOpen(gate) ? "game303_gate_open.png" : "game303_gate_close.png";

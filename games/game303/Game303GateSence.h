@@ -8,6 +8,9 @@
 // that all five finished (5) stays on page 1.
 int hookGamePage(int finishedLevels);
 
+// The highest hook gate won ("finishGateId_game303"), 0 (none) to 5.
+int finishedHookGates();
+
 // The hook game's level chooser: its five gates in one row on one page. Gates up to one past
 // the highest gate won are open and show their number; a closed gate only says "wrong". Paging
 // stops at the ends of the page range instead of wrapping, so on the single page every swipe is
@@ -16,6 +19,8 @@ class Game303GateSence : public PagedChooserOf<Game303GateSence> {
 public:
     // The music flag under the name the hook game's callers know.
     static inline bool& changeBgMusic = isChaneBgMusic;
+
+    static constexpr int kGateCount = 5;
 
     Game303GateSence();
 

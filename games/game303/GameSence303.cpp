@@ -23,29 +23,12 @@ int GameSence303::id = 1;
 
 namespace {
 
-// The result panel, over the field at z-order 3: pictures as they are, the sounds of a win or a loss.
+// The result panel, over the field at z-order 3, with the sounds of a win and of a loss.
 const ResultPanelDef kResultPanel = {
-    .backdrop = "resultbg.png",
-    .backdropOnGrid = true,
-    .wonSound = "result_success.mp3",
-    .lostSound = "result_fail.mp3",
-    .wonPicture = "resultbg_success.png",
-    .lostPicture = "resultbg_fail.png",
-    .finishedPicture = "resultbg_finish.png",
-    .pictureXPercent = 50,
-    .pictureYPercent = 45,
-    .pictureScale = 0.6f,
-    .mainButton = "btn_main.png",
-    .retryButton = "btn_retry.png",
-    .nextButton = "btn_start.png",
-    .buttonsYPercent = 33,
-    .mainXPercent = 38,
-    .retryXPercent = 50,
-    .nextXPercent = 62,
-    .pictureZ = 3,
-    .buttonsZ = 3,
-    .smooth = false,
-};
+    .backdrop = {"resultbg.png", true}, .sounds = {"result_success.mp3", "result_fail.mp3"},
+    .picture = {"resultbg_success.png", "resultbg_fail.png", "resultbg_finish.png", 50, 45, 0.6f},
+    .buttons = {"btn_main.png", "btn_retry.png", "btn_start.png", 33, 38, 50, 62},
+    .pictureZ = 3, .buttonsZ = 3, .smooth = false};
 
 // One row of the level table.
 struct LevelRow {
@@ -88,7 +71,7 @@ bool GameSence303::init() {
     // The hook game plays no music of its own.
     if (Audio::getInstance()->isBackgroundMusicPlaying()) Audio::getInstance()->stopBackgroundMusic();
     winSize_ = Director::getInstance()->getWinSize();
-    finishedGateId_ = Settings::getInstance()->getInteger("finishGateId_game303", 0);
+    finishedGateId_ = finishedHookGates();
 
     // This scene's pictures and those of every kind of object its level may place, decoded all at once.
     std::vector<std::string> pictures = {"game303_gamebg.png", "game_time.png", "game_target.png", "game303_dizuo.png",

@@ -8,17 +8,11 @@ using namespace engine;
 namespace {
 
 const ListChooserDef kChooser = {
-    .music = "bgmusic_game410_gate.mp3",
-    .preload = {},
-    .background = "game410_gatebg.png",
-    .levelCount = Game410GateSence::kLevelCount,
-    .itemPicture = [](int level) { return numberedName("game410_gateicon_", level, ".png"); },
-    .itemPressed = "",
-    .itemScale = 0.7f,
-    .captionKey = nullptr,
-    .open = [](int level) -> Scene* { return GameSence410::createScene(level, false); },
-    .backTransition = TransitionKind::FlipX,
-};
+    .music = "bgmusic_game410_gate.mp3", .preload = {}, .background = "game410_gatebg.png",
+    .levels = {Game410GateSence::kLevelCount, [](int level) { return numberedName("game410_gateicon_", level, ".png"); },
+               "", 0.7f},
+    .captionKey = nullptr, .open = [](int level) -> Scene* { return GameSence410::createScene(level, false); },
+    .backTransition = TransitionKind::FlipX};
 
 } // namespace
 

@@ -28,27 +28,10 @@ namespace {
 
 // The result panel, over the scrolled field at z-order 3 (the win's sound plays before it).
 const ResultPanelDef kResultPanel = {
-    .backdrop = "resultbg.png",
-    .backdropOnGrid = false,
-    .wonSound = nullptr,
-    .lostSound = nullptr,
-    .wonPicture = "game410_game_success.png",
-    .lostPicture = "game410_game_success.png",
-    .finishedPicture = "game410_game_success.png",
-    .pictureXPercent = 50,
-    .pictureYPercent = 45,
-    .pictureScale = 1,
-    .mainButton = "game410_btn_main.png",
-    .retryButton = "game410_btn_retry.png",
-    .nextButton = "game410_btn_start.png",
-    .buttonsYPercent = 36,
-    .mainXPercent = 32,
-    .retryXPercent = 50,
-    .nextXPercent = 68,
-    .pictureZ = 3,
-    .buttonsZ = 3,
-    .smooth = true,
-};
+    .backdrop = {"resultbg.png", false}, .sounds = {nullptr, nullptr},
+    .picture = {"game410_game_success.png", "game410_game_success.png", "game410_game_success.png", 50, 45, 1},
+    .buttons = {"game410_btn_main.png", "game410_btn_retry.png", "game410_btn_start.png", 36, 32, 50, 68},
+    .pictureZ = 3, .buttonsZ = 3, .smooth = true};
 
 constexpr const char* kPhysicsTimer = "game410.physics";
 constexpr const char* kLevelCheckTimer = "game410.levelCheck";

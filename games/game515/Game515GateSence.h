@@ -8,6 +8,10 @@
 // and left / right swipes that wrap 1 ↔ 4. A tapped icon starts its level.
 class Game515GateSence : public PagedChooserOf<Game515GateSence> {
 public:
+    static constexpr int kLevelCount = 32;
+    static constexpr int kLevelsPerPage = 8;
+    static constexpr int kPageCount = kLevelCount / kLevelsPerPage;
+
     Game515GateSence();
 
 protected:

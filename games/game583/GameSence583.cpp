@@ -34,27 +34,10 @@ namespace {
 
 // The result panel, among the cards (z-order 0) without a backdrop (the win's sound plays before it).
 const ResultPanelDef kResultPanel = {
-    .backdrop = nullptr,
-    .backdropOnGrid = false,
-    .wonSound = nullptr,
-    .lostSound = nullptr,
-    .wonPicture = "resultbg_success.png",
-    .lostPicture = "resultbg_fail.png",
-    .finishedPicture = "resultbg_finish.png",
-    .pictureXPercent = 50,
-    .pictureYPercent = 40,
-    .pictureScale = 0.58f,
-    .mainButton = "btn_main.png",
-    .retryButton = "btn_retry.png",
-    .nextButton = "btn_start.png",
-    .buttonsYPercent = 30,
-    .mainXPercent = 35,
-    .retryXPercent = 50,
-    .nextXPercent = 65,
-    .pictureZ = 0,
-    .buttonsZ = 0,
-    .smooth = true,
-};
+    .backdrop = {nullptr, false}, .sounds = {nullptr, nullptr},
+    .picture = {"resultbg_success.png", "resultbg_fail.png", "resultbg_finish.png", 50, 40, 0.58f},
+    .buttons = {"btn_main.png", "btn_retry.png", "btn_start.png", 30, 35, 50, 65},
+    .pictureZ = 0, .buttonsZ = 0, .smooth = true};
 
 constexpr const char* kCardBack = "game583_1_closed.png";
 constexpr const char* kCardFacePrefix = "game583_1_";

@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
+#include "app/StoredPlace.h"
 #include "data/SqliteManager.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -37,7 +38,7 @@ void stopVoice() {
 } // namespace
 
 Scene* Game619GameSence::createScene(int item, bool autoPlay) {
-    itemNo = item;
+    itemNo = placeInRange(item, 1, kCardCount);
     isAutoPlay = autoPlay;
     auto* scene = Scene::create();
     if (auto* layer = create()) scene->addChild(layer);

@@ -15,26 +15,10 @@ namespace {
 constexpr ChooserSlot kSlots[] = {{23, 62}, {50, 62}, {77, 62}, {23, 27}, {50, 27}, {77, 27}};
 
 const PagedChooserDef kChooser = {
-    .music = "game661_gate_bgmusic.mp3",
-    .pageKey = "pageNo_game661",
-    .preload = {},
-    .preloadIcons = false,
-    .background = "game661_gatebg.png",
-    .backButton = "btn_fallback.png",
-    .recordCount = 6,
-    .slots = kSlots,
-    .iconScale = 0.9f,
-    .paging = ChooserPaging::None,
-    .prevArrow = "gamebaby_btn_prev4.png",
-    .nextArrow = "gamebaby_btn_next4.png",
-    .prevAt = {7, 10},
-    .nextAt = {93, 10},
-    .smoothArrows = true,
-    .dot = nullptr,
-    .currentDot = nullptr,
-    .openTransition = TransitionKind::SplitCols,
-    .backTransition = TransitionKind::FlipX,
-};
+    .look = {"game661_gate_bgmusic.mp3", "game661_gatebg.png", "btn_fallback.png"}, .pageKey = "pageNo_game661",
+    .preload = {{}, false}, .records = {Game661GateSence::kQuizCount, kSlots, 0.9f}, .paging = ChooserPaging::None,
+    .arrows = {"gamebaby_btn_prev4.png", "gamebaby_btn_next4.png", {7, 10}, {93, 10}, true}, .dots = {nullptr, nullptr},
+    .transitions = {TransitionKind::SplitCols, TransitionKind::FlipX}};
 
 } // namespace
 

@@ -9,6 +9,9 @@
 // hidden and the chooser draws no page dots.
 class Game661GateSence : public PagedChooserOf<Game661GateSence> {
 public:
+    static constexpr int kQuizCount = 6;
+    static constexpr int kPageCount = 1;
+
     Game661GateSence();
 
     // The first scene of quiz `quizId` (1..6), or nullptr for any other number.

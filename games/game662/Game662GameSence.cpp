@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
+#include "app/StoredPlace.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Texture.h"
@@ -13,7 +14,7 @@
 using namespace engine;
 
 int Game662GameSence::gateId = 1;
-int Game662GameSence::gateCount = 8;
+int Game662GameSence::gateCount = kGateCount;
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr float kObjPoints[16][2] = {
 } // namespace
 
 Scene* Game662GameSence::createScene(int gate) {
-    gateId = gate;
+    gateId = placeInRange(gate, 1, gateCount);
     auto* scene = Scene::create();
     if (auto* layer = create()) scene->addChild(layer);
     return scene;

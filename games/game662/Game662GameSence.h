@@ -18,6 +18,7 @@ public:
     // The gate being shown, 1..gateCount.
     static int gateId;
     static int gateCount;
+    static constexpr int kGateCount = 8;
 
     static engine::Scene* createScene(int gateId);
     static Game662GameSence* create();

@@ -172,17 +172,18 @@ TEST_F(QuizChooserTest, GameChooserEntryFiveOpensTheRememberedPage) {
     EXPECT_TRUE(d.findPicture("game661_button5.png"));
 }
 
-// A page remembered by some other build shows records that have no pictures and start nothing;
-// the chooser stays usable and back still leaves.
-TEST_F(QuizChooserTest, AStrayRememberedPageStartsNothing) {
+// A page remembered by some other build is read as the one page there is: the quizzes show and
+// start, and the value is set right.
+TEST_F(QuizChooserTest, AStrayRememberedPageShowsTheOnePage) {
     open(2);
-    EXPECT_EQ(engine::Settings::getInstance()->getInteger("pageNo_game661", 0), 2);
-    EXPECT_FALSE(d.findPicture("game661_button1.png"));
+    EXPECT_EQ(Game661GateSence::curentPageNo, 1);
+    EXPECT_EQ(engine::Settings::getInstance()->getInteger("pageNo_game661", 0), 1);
+    EXPECT_TRUE(d.findPicture("game661_button1.png"));
     d.takeEvents();
     d.tap(kSlotX[0], kSlotY[0]);
-    EXPECT_TRUE(sceneChanges(d.takeEvents()).empty());
-    d.keyBack();
-    EXPECT_EQ(sceneChanges(d.takeEvents()).size(), 1u);
+    auto scenes = sceneChanges(d.takeEvents());
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(*scenes[0].text("scene"), "Game661GameOneSence");
 }
 
 } // namespace
