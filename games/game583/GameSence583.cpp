@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/AnswerFeedback.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "common/ResultPanel.h"
@@ -281,6 +282,9 @@ void GameSence583::compareOpenCards() {
     } else {
         turnBack(firstOpen_);
         turnBack(secondOpen_);
+        // Not a pair: both shake as they turn back, seen with the sound off too.
+        feedback::shake(firstOpen_, win_);
+        feedback::shake(secondOpen_, win_);
         playEffect("game583_clickobj.mp3");
     }
     resetData();

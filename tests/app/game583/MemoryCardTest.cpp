@@ -237,6 +237,29 @@ TEST_F(MemoryCardTest, TwoOpenCardsAreComparedOnTheTwelfthTick) {
     EXPECT_EQ(layer->openCount(), 1);
 }
 
+TEST_F(MemoryCardTest, TwoCardsThatAreNoPairShakeAsTheyTurnBackWithTheSoundOff) {
+    GameUtil::isSoundOpen = false;
+    GameSence583* layer = start(2);
+    std::vector<NodeInfo> cards = visibleCards();
+    const NodeInfo a = cards[0];
+    const NodeInfo b = *std::find_if(cards.begin(), cards.end(), [&](const NodeInfo& c) { return c.tag != a.tag; });
+    driver.tapNode(a);
+    driver.tapNode(b);
+    while (layer->openCount() == 2) driver.frames(1);
+    // Each moves sideways by up to 6 units and comes back where it lay.
+    float furthest = 0;
+    for (int frame = 0; frame < 16; ++frame) {
+        for (const auto& card : visibleCards())
+            if (std::fabs(card.y - a.y) < 0.5f && std::fabs(card.x - a.x) < 10) furthest = std::max(furthest, std::fabs(card.x - a.x));
+        driver.frames(1);
+    }
+    EXPECT_GT(furthest, 4);
+    EXPECT_LE(furthest, 6.01);
+    int back = 0;
+    for (const auto& card : visibleCards()) back += samePlace(card, a) || samePlace(card, b);
+    EXPECT_EQ(back, 2);
+}
+
 // Fingers in the same frame: a card under two of them opens once, and of three cards touched at
 // once only as many open as make two.
 TEST_F(MemoryCardTest, TouchesInOneFrameOpenACardOnceAndNeverAThird) {
