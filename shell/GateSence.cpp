@@ -131,8 +131,8 @@ bool GateSence::init() {
 
     listenToTouchesAndBackKey(this);
     schedule([](float) {}, 0.2f, "idle");
-    schedule([this](float) { watchList(); }, 0, "watchList");
-    watchList();
+    schedule([this](float dt) { watchList(dt); }, 0, "watchList");
+    watchList(0);
     return true;
 }
 
@@ -170,13 +170,12 @@ void GateSence::sayEntry(int index) {
     playEffect(entryVoice(index + 1));
 }
 
-void GateSence::watchList() {
+void GateSence::watchList(float dt) {
     const float offset = listView_->getInnerContainerPosition().x;
     const float visible = listView_->getContentSize().width;
     const float inner = listView_->getInnerContainerSize().width;
     updateArrows();
 
-    const float dt = Director::getInstance()->getAnimationInterval();
     if (!watching_) {
         watching_ = true;
         lastOffset_ = offset;

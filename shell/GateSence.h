@@ -54,7 +54,7 @@ public:
 private:
     // Every frame: the scroll arrows follow the list, the entry nearest the centre is named when
     // the list comes to rest, and an entry held still long enough is named.
-    void watchList();
+    void watchList(float dt);
     // The arrows scroll the list by one entry (`step` −1 left, +1 right).
     void scrollByEntry(int step);
     // Each arrow shown while more entries lie its way.
