@@ -52,11 +52,22 @@ int runBound(sqlite3* connection, const std::string& sql, std::initializer_list<
 
 std::string changeIntToString(int value) { return std::to_string(value); }
 
+namespace {
+std::string& databaseFileName() {
+    static std::string name = kDatabaseFile;
+    return name;
+}
+} // namespace
+
+void SqliteManager::setDatabaseFile(const std::string& name) { databaseFileName() = name; }
+
+const std::string& SqliteManager::databaseFile() { return databaseFileName(); }
+
 SqliteManager::~SqliteManager() { sqlite_support::close(&connection_); }
 
 bool SqliteManager::openOrCreateSqliteDatebase() {
     sqlite_support::close(&connection_);
-    std::string path = engine::FileUtils::getInstance()->getWritablePath() + kDatabaseFile;
+    std::string path = engine::FileUtils::getInstance()->getWritablePath() + databaseFileName();
     result_ = sqlite_support::openFile(path, &connection_);
     return result_ == SQLITE_OK;
 }

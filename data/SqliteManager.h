@@ -22,6 +22,11 @@ public:
     SqliteManager(const SqliteManager&) = delete;
     SqliteManager& operator=(const SqliteManager&) = delete;
 
+    // The file name in the writable directory that openOrCreateSqliteDatebase() opens:
+    // "user_record.db3" unless set (each child profile has its own).
+    static void setDatabaseFile(const std::string& name);
+    static const std::string& databaseFile();
+
     // Opens the file, creating an empty database if there is none. A connection still open is
     // closed first.
     bool openOrCreateSqliteDatebase();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameRegistry.h"
+#include "app/Profiles.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -14,6 +15,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/StringTable.h"
 #include "shell/MenuSence.h"
+#include "shell/ProfileSence.h"
 
 using namespace engine;
 
@@ -111,7 +113,8 @@ void LoadingSence::onEnter() {
 void LoadingSence::openMenu() {
     if (menuOpened_) return;
     menuOpened_ = true;
-    Director::getInstance()->replaceScene(MenuSence::createScene());
+    // With two or more children, each first says who is playing.
+    Director::getInstance()->replaceScene(Profiles::count() > 1 ? ProfileSence::createScene() : MenuSence::createScene());
     std::thread(&LoadingSence::preDBThread).detach();
 }
 

@@ -6,6 +6,7 @@
 #include "app/HostSettings.h"
 #include "app/JavaVMRegistry.h"
 #include "app/ParentGate.h"
+#include "app/Profiles.h"
 #include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/actions/ActionInstant.h"
@@ -23,6 +24,7 @@
 #include "engine/services/StringTable.h"
 #include "shell/CommentSence.h"
 #include "shell/GateSence.h"
+#include "shell/ProfileSence.h"
 #include "shell/LinkDialog.h"
 #include "util/GameUtil.h"
 
@@ -76,6 +78,14 @@ bool MenuSence::init() {
     exitButton_->setPosition(percentPosition(winSize_, 94, 90));
     setWindowScale(exitButton_, 1, winSize_);
     addChild(exitButton_, 2);
+
+    // With two or more children, the one playing: a tap goes back to choosing.
+    if (Profiles::count() > 1) {
+        avatarButton_ = Sprite::create(Profiles::avatarPicture(Profiles::current().avatar));
+        avatarButton_->setPosition(percentPosition(winSize_, 16, 90));
+        setWindowScale(avatarButton_, 0.45f, winSize_);
+        addChild(avatarButton_, 2);
+    }
 
     startButton_ = Sprite::createFromCache("btn_start1.png");
     startButton_->setPosition(percentPosition(winSize_, 50, 22));
@@ -161,6 +171,9 @@ bool MenuSence::onTouchBegan(Touch* touch, Event*) {
     }
     if (soundButton_->getBoundingBox().containsPoint(point)) {
         switchSound();
+    } else if (hitsShown(avatarButton_, point)) {
+        playClick();
+        Director::getInstance()->replaceScene(ProfileSence::createScene(), TransitionKind::Fade, 0.5f);
     } else if (exitButton_->getBoundingBox().containsPoint(point)) {
         ParentGate::guard([] { Director::getInstance()->end(); });
     } else if (hitsShown(privacyButton1_, point) || hitsShown(privacyButton2_, point)) {

@@ -74,6 +74,8 @@ private:
     engine::Texture* soundOffFace_ = nullptr;
     engine::Sprite* soundButton_ = nullptr;
     engine::Sprite* exitButton_ = nullptr;
+    engine::Sprite* avatarButton_ = nullptr;   // the current child's avatar, with two or more
+    engine::Sprite* parentButton_ = nullptr;
     engine::Sprite* startButton_ = nullptr;
     std::map<int, engine::Sprite*> titleSprites_;
     engine::Sprite* commentButton_ = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/automation/ControlInterpreter.h"
 
 #include <istream>
+#include <map>
 #include <ostream>
+#include <sstream>
 
 #include "engine/automation/ControlCommand.h"
 #include "engine/automation/HeadlessDriver.h"
@@ -33,12 +35,32 @@ std::string nodeJson(const NodeInfo& n) {
     return out;
 }
 
+std::map<std::string, ControlInterpreter::AppCommand>& appCommands() {
+    static std::map<std::string, ControlInterpreter::AppCommand> commands;
+    return commands;
+}
+
 } // namespace
+
+void ControlInterpreter::addCommand(const std::string& name, AppCommand command) { appCommands()[name] = std::move(command); }
 
 std::string ControlInterpreter::execute(std::string_view line) {
     std::string error;
     std::string fields;   // ,"name":value pairs of a successful reply
-    std::optional<ControlCommand> cmd = ControlCommand::parse(line, error);
+    std::optional<ControlCommand> cmd;
+    std::vector<std::string> words;
+    {
+        std::istringstream in{std::string(line)};
+        for (std::string word; in >> word;) words.push_back(word);
+    }
+    auto app = words.empty() ? appCommands().end() : appCommands().find(words.front());
+    if (app != appCommands().end()) {
+        words.erase(words.begin());
+        if (driver_.ended()) error = "the application has ended; only scene, tree, settings, shot and quit answer";
+        else fields = app->second(words, error);
+    } else {
+        cmd = ControlCommand::parse(line, error);
+    }
 
     if (cmd && driver_.ended() && !cmd->isQuery()) {
         error = "the application has ended; only scene, tree, settings, shot and quit answer";

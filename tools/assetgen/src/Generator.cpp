@@ -31,7 +31,7 @@ void Generator::run(unsigned threads) {
         {&Generator::game515, false},      {&Generator::game583, false},      {&Generator::game619, false},
         {&Generator::game661, false},      {&Generator::game303, false},      {&Generator::game410, false},
         {&Generator::strings, false},      {&Generator::books, false},        {&Generator::fonts, false},
-        {&Generator::samples, false},      {&Generator::icons, false},
+        {&Generator::samples, false},      {&Generator::icons, false},       {&Generator::parentCorner, false},
         // The English pictures of the parts that draw words.
         {&Generator::shell, true},         {&Generator::shellButtons, true},  {&Generator::shellDialogs, true},
         {&Generator::shellChooser, true},  {&Generator::resultPanels, true},  {&Generator::game661, true},

@@ -56,6 +56,7 @@ private:
     void samples();
     // The desktop icon in every size the install step needs, as icons/SIZE.png (Icon.cpp).
     void icons();
+    void parentCorner();
 
     // An interface text drawn into the picture being made: the Chinese text itself, or in the
     // English pass its English form from content/words_en.txt (a text missing there is an

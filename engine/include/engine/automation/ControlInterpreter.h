@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,12 @@ public:
     std::string execute(std::string_view line);
     // True once `quit` has been answered.
     bool quitRequested() const { return quit_; }
+
+    // A command of the application's own, beside the built-in ones: it gets the words after its
+    // name and returns the fields of its reply (",\"name\":value" pairs, or "") — or leaves a
+    // one-line reason in `error`. It runs only while the application runs.
+    using AppCommand = std::function<std::string(const std::vector<std::string>& words, std::string& error)>;
+    static void addCommand(const std::string& name, AppCommand command);
 
     // Answers every line of `in` on `out`, one flushed line each, until end of input or quit.
     void run(std::istream& in, std::ostream& out);
