@@ -20,6 +20,7 @@
 #include "app/AppDelegate.h"
 #include "app/HostSettings.h"
 #include "app/InterfaceLanguage.h"
+#include "app/FamilySettings.h"
 #include "app/ParentGate.h"
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/automation/HeadlessDriver.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::optional<LaunchOptions> parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) return failUsage(error);
-    const LaunchOptions& o = *parsed;
+    LaunchOptions o = *parsed;
     if (o.help || o.version) {
         // Output that did not arrive (a full disk, a closed descriptor) is a failure.
         const std::string text = o.help ? LaunchOptions::usage() : LaunchOptions::versionLine();
@@ -199,7 +200,13 @@ int main(int argc, char** argv) {
         return failUsage("cannot read the settings file " + settings->getFilePath() + " (" + settings->readError() +
                          "); fix its permissions or pass another --data DIR");
 
-    if (o.games) LoadingSence::objNum = *o.games;
+    // The kiosk mode, the games listed and the volumes: the command line, then the parent
+    // corner's choices, then the configuration files.
+    FamilySettings::loadConfigFiles();
+    FamilySettings::setCommandLine(o.kiosk ? std::optional<bool>(true) : std::nullopt, o.games);
+    o.kiosk = FamilySettings::kiosk();
+    LoadingSence::objNum = FamilySettings::games();
+    FamilySettings::applyVolumes();
     InterfaceLanguage::Language language = InterfaceLanguage::fromEnvironment();
     if (!o.language.empty()) InterfaceLanguage::fromCode(o.language, language);
     InterfaceLanguage::set(language);

@@ -24,6 +24,7 @@
 #include "engine/services/StringTable.h"
 #include "shell/CommentSence.h"
 #include "shell/GateSence.h"
+#include "shell/ParentSence.h"
 #include "shell/ProfileSence.h"
 #include "shell/LinkDialog.h"
 #include "util/GameUtil.h"
@@ -86,6 +87,12 @@ bool MenuSence::init() {
         setWindowScale(avatarButton_, 0.45f, winSize_);
         addChild(avatarButton_, 2);
     }
+
+    // The parent corner, always past the parent gate.
+    parentButton_ = Sprite::create("btn_parent.png");
+    parentButton_->setPosition(percentPosition(winSize_, 84, 90));
+    setWindowScale(parentButton_, 1, winSize_);
+    addChild(parentButton_, 2);
 
     startButton_ = Sprite::createFromCache("btn_start1.png");
     startButton_->setPosition(percentPosition(winSize_, 50, 22));
@@ -171,6 +178,8 @@ bool MenuSence::onTouchBegan(Touch* touch, Event*) {
     }
     if (soundButton_->getBoundingBox().containsPoint(point)) {
         switchSound();
+    } else if (hitsShown(parentButton_, point)) {
+        ParentGate::ask([] { Director::getInstance()->replaceScene(ParentSence::createScene(), TransitionKind::Fade, 0.5f); });
     } else if (hitsShown(avatarButton_, point)) {
         playClick();
         Director::getInstance()->replaceScene(ProfileSence::createScene(), TransitionKind::Fade, 0.5f);

@@ -25,7 +25,8 @@ Audio::Audio() : device_(std::make_unique<SilentAudioDevice>()) {}
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
     device_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
-    device_->setMusicVolume(musicVolume_);
+    device_->setMusicVolume(musicVolume_ * musicLevel_);
+    device_->setEffectsVolume(effectsLevel_);
 }
 
 std::string Audio::resolve(const std::string& file) const {
@@ -51,7 +52,18 @@ bool Audio::isBackgroundMusicPlaying() const { return device_->isMusicPlaying();
 void Audio::setBackgroundMusicVolume(float volume) {
     musicVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     record(RecordedEvent{"music.volume", {}}.with("value", static_cast<double>(musicVolume_)));
-    device_->setMusicVolume(musicVolume_);
+    device_->setMusicVolume(musicVolume_ * musicLevel_);
+}
+
+void Audio::setLevels(float music, float effects) {
+    auto level = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+    musicLevel_ = level(music);
+    effectsLevel_ = level(effects);
+    record(RecordedEvent{"audio.levels", {}}
+               .with("music", static_cast<double>(musicLevel_))
+               .with("effects", static_cast<double>(effectsLevel_)));
+    device_->setMusicVolume(musicVolume_ * musicLevel_);
+    device_->setEffectsVolume(effectsLevel_);
 }
 
 unsigned Audio::playEffect(const std::string& file) {

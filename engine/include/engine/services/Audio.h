@@ -28,6 +28,12 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
+    // The listener's own levels, 0..1 (clamped): the music plays at its volume times `music`, every
+    // effect at `effects`. Default 1 and 1. Recorded as "audio.levels" {music, effects}.
+    void setLevels(float music, float effects);
+    float getMusicLevel() const { return musicLevel_; }
+    float getEffectsLevel() const { return effectsLevel_; }
+
     // Plays the effect once. Returns an id > 0, or 0 when nothing plays.
     unsigned playEffect(const std::string& file);
     void stopAllEffects();
@@ -40,6 +46,8 @@ private:
 
     std::unique_ptr<AudioDevice> device_;
     float musicVolume_ = 1.0f;
+    float musicLevel_ = 1.0f;
+    float effectsLevel_ = 1.0f;
 };
 
 } // namespace engine

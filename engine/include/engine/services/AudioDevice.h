@@ -15,6 +15,8 @@ public:
     virtual void stopMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
     virtual void setMusicVolume(float volume) = 0;   // 0..1
+    // Every effect's volume, 0..1; a device without the control plays them at full volume.
+    virtual void setEffectsVolume(float) {}
 
     // Plays once (no loop, gain 1, centred). Returns an id > 0, or 0 when nothing plays.
     virtual unsigned playEffect(const std::string& path) = 0;

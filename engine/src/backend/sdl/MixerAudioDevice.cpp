@@ -86,6 +86,10 @@ void MixerAudioDevice::setMusicVolume(float volume) {
     Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
+void MixerAudioDevice::setEffectsVolume(float volume) {
+    Mix_Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
+
 Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;

@@ -26,6 +26,7 @@ public:
     void stopMusic() override;
     bool isMusicPlaying() const override;
     void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
     unsigned playEffect(const std::string& path) override;
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override;

@@ -1,0 +1,306 @@
+#include "shell/ParentSence.h"
+
+#include <algorithm>
+
+#include "app/FamilySettings.h"
+#include "app/Profiles.h"
+#include "app/SceneSupport.h"
+#include "engine/core/Director.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/StringTable.h"
+#include "engine/ui/EditBox.h"
+#include "shell/LoadingSence.h"
+#include "shell/MenuSence.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kInk{74, 52, 38, 255};
+constexpr Color4B kSoftInk{140, 109, 90, 255};
+constexpr Color4B kWarnInk{190, 60, 40, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr const char* kFont = "fonts/huawenyuanti.ttf";
+constexpr const char* kPill = "parent_gate_answer.png";   // a blank blue pill, 200 × 100
+const int kBudgets[] = {0, 15, 30, 45, 60, 90, 120};
+
+std::string text(const std::string& key) { return StringTable::getInstance()->getText(key); }
+
+std::string withNumber(const std::string& key, int n) {
+    std::string t = text(key);
+    const std::size_t at = t.find("{n}");
+    if (at != std::string::npos) t.replace(at, 3, std::to_string(n));
+    return t;
+}
+
+} // namespace
+
+ParentSence::Page ParentSence::startPage_ = ParentSence::Page::Children;
+
+Scene* ParentSence::createScene(Page page) {
+    startPage_ = page;
+    auto* scene = Scene::create();
+    if (auto* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+ParentSence* ParentSence::create() { return createAutoreleased<ParentSence>(); }
+
+bool ParentSence::init() {
+    if (!Layer::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    addBackground(this, Sprite::create("parent_bg.png"), win);
+    backButton_ = Sprite::create("btn_fallback3.png");
+    backButton_->setPosition(40, 448);
+    backButton_->setScale(0.7f);
+    addChild(backButton_, 2);
+    selected_ = Profiles::currentIndex();
+    listenToTouchesAndBackKey(this);
+    showPage(startPage_);
+    return true;
+}
+
+void ParentSence::addButton(Node* parent, const std::string& label, float x, float y, float w, float h,
+                            std::function<void()> action, bool on) {
+    auto* face = Sprite::create(kPill);
+    face->setPosition(x, y);
+    face->setScale(w / 200, h / 100);
+    face->setOpacity(on ? 255 : 120);
+    parent->addChild(face, 1);
+    auto* words = Label::createWithTTF(label, kFont, std::min(22.0f, h * 0.42f));
+    words->setTextColor(kWhite);
+    words->setPosition(x, y + 2);
+    parent->addChild(words, 2);
+    (parent == tabsNode_ ? tabs_ : buttons_).push_back({face, std::move(action)});
+}
+
+Label* ParentSence::addText(const std::string& words, float size, float x, float y, const Color4B& colour) {
+    auto* label = systemText(words, size, colour);
+    label->setPosition(x, y);
+    content_->addChild(label, 1);
+    return label;
+}
+
+void ParentSence::buildTabs() {
+    if (tabsNode_) tabsNode_->removeFromParent();
+    tabs_.clear();
+    tabsNode_ = Node::create();
+    addChild(tabsNode_, 2);
+    const std::pair<Page, const char*> pages[] = {{Page::Children, "parent_tab_children"},
+                                                  {Page::Progress, "parent_tab_progress"},
+                                                  {Page::Time, "parent_tab_time"},
+                                                  {Page::Settings, "parent_tab_settings"}};
+    int i = 0;
+    for (auto [page, key] : pages) {
+        addButton(tabsNode_, text(key), 200 + 130 * i++, 448, 116, 46, [this, page = page] { showPage(page); }, page == page_);
+    }
+}
+
+void ParentSence::showPage(Page page) {
+    page_ = page;
+    if (content_) content_->removeFromParent();
+    buttons_.clear();
+    nameBox_ = nullptr;
+    status_ = nullptr;
+    content_ = Node::create();
+    addChild(content_, 1);
+    buildTabs();
+    switch (page) {
+    case Page::Children: buildChildren(); break;
+    case Page::Progress: buildProgress(); break;
+    case Page::Time: buildTime(); break;
+    case Page::Settings: buildSettings(); break;
+    }
+}
+
+void ParentSence::say(const std::string& words) {
+    if (status_) status_->setString(words);
+}
+
+// --- children --------------------------------------------------------------------------------
+
+void ParentSence::buildChildren() {
+    const auto& children = Profiles::all();
+    selected_ = std::clamp(selected_, 0, Profiles::count() - 1);
+    for (int i = 0; i < Profiles::count(); ++i) {
+        const float y = 375 - i * 50;
+        const ChildProfile& child = children[static_cast<std::size_t>(i)];
+        addButton(content_, "", 250, y, 380, 46, [this, i] {
+            selected_ = i;
+            deletePending_ = -1;
+            showPage(Page::Children);
+        }, i == selected_);
+        auto* avatar = Sprite::create(Profiles::avatarPicture(child.avatar));
+        avatar->setPosition(90, y);
+        avatar->setScale(42.0f / 160);
+        content_->addChild(avatar, 3);
+        auto* name = systemText(child.name, 22, kWhite);
+        name->setPosition(250, y);
+        content_->addChild(name, 3);
+    }
+    addButton(content_, text("parent_rename"), 600, 375, 180, 46, [this] {
+        const std::string name = nameBox_ ? nameBox_->getText() : "";
+        if (Profiles::rename(selected_, name)) showPage(Page::Children);
+        else say(text("parent_name_hint"));
+    });
+    addButton(content_, text("parent_avatar"), 600, 315, 180, 46, [this] {
+        const int next = Profiles::all()[static_cast<std::size_t>(selected_)].avatar % Profiles::kAvatars + 1;
+        Profiles::setAvatar(selected_, next);
+        showPage(Page::Children);
+    });
+    addButton(content_, text("parent_delete"), 600, 255, 180, 46, [this] {
+        if (selected_ == 0) {
+            say(text("parent_first_kept"));
+        } else if (deletePending_ != selected_) {
+            deletePending_ = selected_;
+            say(text("parent_delete_confirm"));
+        } else {
+            deletePending_ = -1;
+            Profiles::remove(selected_);
+            selected_ = 0;
+            showPage(Page::Children);
+        }
+    });
+    status_ = addText("", 18, 600, 205, kWarnInk);
+
+    nameBox_ = EditBox::create(Size(360, 56), "comment_editbox_bg.png");
+    nameBox_->setPosition(Vec2(250, 60));
+    nameBox_->setFont("Marker Felt", 24);
+    nameBox_->setFontColor(Color3B::BLACK);
+    nameBox_->setPlaceHolder(text("parent_name_hint"));
+    nameBox_->setPlaceholderFontColor(Color3B{128, 128, 128});
+    nameBox_->setPlaceholderFontSize(22);
+    nameBox_->setMaxLength(12);
+    nameBox_->setInputMode(EditBox::InputMode::SINGLE_LINE);
+    content_->addChild(nameBox_, 1);
+    addButton(content_, text("parent_add"), 600, 60, 180, 50, [this] {
+        if (Profiles::count() >= Profiles::kMaxProfiles) {
+            say(text("parent_full"));
+            return;
+        }
+        // The first avatar no child has yet.
+        int avatar = 1;
+        for (int a = Profiles::kAvatars; a >= 1; --a) {
+            bool taken = false;
+            for (const auto& c : Profiles::all()) taken = taken || c.avatar == a;
+            if (!taken) avatar = a;
+        }
+        std::string name = nameBox_ ? Profiles::cleanName(nameBox_->getText()) : "";
+        if (name.empty()) name = text(Profiles::avatarNameKey(avatar));
+        if (Profiles::add(name, avatar)) {
+            selected_ = Profiles::count() - 1;
+            showPage(Page::Children);
+        }
+    });
+}
+
+// --- progress --------------------------------------------------------------------------------
+
+void ParentSence::buildProgress() {
+    addChildPicker(375);
+}
+
+// --- time ------------------------------------------------------------------------------------
+
+void ParentSence::addChildPicker(float y) {
+    const int n = Profiles::count();
+    selected_ = std::clamp(selected_, 0, n - 1);
+    for (int i = 0; i < n; ++i) {
+        const float x = 400 + (i - (n - 1) / 2.0f) * 110;
+        const Page page = page_;
+        addButton(content_, "", x, y, 96, 62, [this, i, page] {
+            selected_ = i;
+            showPage(page);
+        }, i == selected_);
+        auto* avatar = Sprite::create(Profiles::avatarPicture(Profiles::all()[static_cast<std::size_t>(i)].avatar));
+        avatar->setPosition(x, y + 4);
+        avatar->setScale(50.0f / 160);
+        content_->addChild(avatar, 3);
+        addText(Profiles::all()[static_cast<std::size_t>(i)].name, 16, x, y - 44, kInk);
+    }
+}
+
+void ParentSence::buildTime() {
+    addChildPicker(365);
+    const int id = Profiles::all()[static_cast<std::size_t>(selected_)].id;
+    const int budget = FamilySettings::dailyMinutes(id);
+    addText(text("parent_daily"), 24, 400, 270, kInk);
+    int i = 0;
+    for (int minutes : kBudgets) {
+        const std::string label = minutes == 0 ? text("parent_unlimited") : std::to_string(minutes);
+        addButton(content_, label, 130 + 90 * i++, 215, 80, 50, [this, id, minutes] {
+            FamilySettings::setDailyMinutes(id, minutes);
+            showPage(Page::Time);
+        }, minutes == budget);
+    }
+}
+
+// --- settings --------------------------------------------------------------------------------
+
+void ParentSence::buildSettings() {
+    struct VolumeRow {
+        const char* key;
+        int (*get)();
+        bool (*set)(int);
+        float y;
+    };
+    const VolumeRow rows[] = {{"parent_music_volume", FamilySettings::musicVolume, FamilySettings::setMusicVolume, 365},
+                              {"parent_voice_volume", FamilySettings::voiceVolume, FamilySettings::setVoiceVolume, 290}};
+    for (const VolumeRow& row : rows) {
+        addText(text(row.key), 24, 220, row.y, kInk);
+        const int value = row.get();
+        addButton(content_, "-", 430, row.y, 70, 50, [this, row, value] {
+            row.set(std::max(0, (value + 9) / 10 * 10 - 10));
+            showPage(Page::Settings);
+        });
+        addText(std::to_string(value) + "%", 26, 520, row.y, kInk);
+        addButton(content_, "+", 610, row.y, 70, 50, [this, row, value] {
+            row.set(std::min(100, value / 10 * 10 + 10));
+            showPage(Page::Settings);
+        });
+    }
+    addText(text("parent_kiosk"), 24, 220, 215, kInk);
+    const bool kiosk = FamilySettings::kiosk();
+    addButton(content_, text("parent_on"), 470, 215, 110, 50, [this] {
+        FamilySettings::setKiosk(true);
+        showPage(Page::Settings);
+    }, kiosk);
+    addButton(content_, text("parent_off"), 590, 215, 110, 50, [this] {
+        FamilySettings::setKiosk(false);
+        showPage(Page::Settings);
+    }, !kiosk);
+    addText(text("parent_games"), 24, 220, 140, kInk);
+    for (int count : {4, 7}) {
+        addButton(content_, std::to_string(count), count == 4 ? 470 : 590, 140, 110, 50, [this, count] {
+            FamilySettings::setGames(count);
+            LoadingSence::objNum = FamilySettings::games();
+            showPage(Page::Settings);
+        }, LoadingSence::objNum == count);
+    }
+}
+
+// --- touches ---------------------------------------------------------------------------------
+
+bool ParentSence::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 point = convertTouchToNodeSpace(touch);
+    if (hitsShown(backButton_, point)) {
+        playClick();
+        keyback();
+        return true;
+    }
+    for (const std::vector<Button>* list : {&tabs_, &buttons_}) {
+        for (const Button& button : *list) {
+            if (!hitsShown(button.face, point)) continue;
+            playClick();
+            std::function<void()> action = button.action;   // the page may be rebuilt under it
+            action();
+            return true;
+        }
+    }
+    return true;
+}
+
+void ParentSence::keyback() { Director::getInstance()->replaceScene(MenuSence::createScene()); }
