@@ -326,3 +326,16 @@ TEST(Settings, TwoStoresWritingOneFileNeverLeaveAPartialFile) {
     std::vector<std::string> names = dir.names();
     EXPECT_EQ(names, (std::vector<std::string>{"settings.txt", "settings.txt.tmp"}));   // no temporary left
 }
+
+TEST(Settings, TemporaryFilesOfAWriterThatEndedHalfWayAreRemovedAtTheNextOpen) {
+    TempDir dir;
+    const std::string file = dir.write("settings.txt", "fruitplay-settings 1\na=1\nend 1\n");
+    // A process that is surely gone (pid_max is below this), and this one, writing meanwhile.
+    dir.write("settings.txt.tmp-2147483646-0-1f", "half a wri");
+    const std::string mine = "settings.txt.tmp-" + std::to_string(::getpid()) + "-0-1f";
+    dir.write(mine, "in progress");
+    dir.write("settings.txt.tmp-notanumber", "not one of ours");
+    Settings store;
+    EXPECT_TRUE(store.open(file));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"settings.txt", mine, "settings.txt.tmp-notanumber"}));
+}

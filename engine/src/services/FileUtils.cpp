@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace engine {
 
@@ -178,6 +181,28 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     }
     FileUtils::syncDirectoryOf(path);
     return true;
+}
+
+void FileUtils::removeLeftoverTemporaries(const std::string& path) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp-";
+    fs::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        // "<file>.tmp-<pid>-<n>-<stamp>", as writeFileAtomically names them.
+        long pid = 0;
+        const char* first = name.data() + prefix.size();
+        auto r = std::from_chars(first, name.data() + name.size(), pid);
+        if (r.ec != std::errc() || r.ptr == first || *r.ptr != '-' || pid <= 0) continue;
+        if (pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;   // still running
+        leftovers.push_back(it->path());
+    }
+    for (const auto& p : leftovers) fs::remove(p, ec);
 }
 
 bool FileUtils::isPlainFileName(const std::string& name) {

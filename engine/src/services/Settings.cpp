@@ -237,6 +237,7 @@ bool Settings::open(const std::string& filePath) {
     readError_.clear();
     writeError_.clear();
 
+    FileUtils::removeLeftoverTemporaries(path_);
     std::string content;
     const char* fault = nullptr;
     switch (readStoreFile(path_, kMaxFileBytes, content)) {

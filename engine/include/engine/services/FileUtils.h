@@ -45,6 +45,10 @@ public:
     // `error` (when given) says why.
     static bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
 
+    // Removes the temporary files that writes of `path` left behind in a process that has
+    // ended (it crashed half-way); those of running processes are left alone.
+    static void removeLeftoverTemporaries(const std::string& path);
+
     // Flushes the directory entry of `path`, so a finished rename or removal survives a crash.
     static void syncDirectoryOf(const std::string& path);
 
