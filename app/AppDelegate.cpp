@@ -9,6 +9,7 @@
 #include "shell/MenuSence.h"
 #include "shell/ProfileSence.h"
 #include "engine/core/Director.h"
+#include "shell/CommentOutbox.h"
 #include "shell/LoadingSence.h"
 
 using namespace engine;
@@ -64,6 +65,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(0.025);
     director->runWithScene(LoadingSence::createScene());
+    // Comments an earlier run could not send go out now, in the background.
+    CommentOutbox::inDataDirectory().resendKept();
     return true;
 }
 

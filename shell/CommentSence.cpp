@@ -13,6 +13,7 @@
 #include "engine/services/StringTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "shell/CommentOutbox.h"
 #include "shell/MenuSence.h"
 
 using namespace engine;
@@ -89,7 +90,7 @@ bool CommentSence::init() {
     editBox_->setPlaceHolder(strings_->getText("please_input"));
     editBox_->setPlaceholderFontColor(Color3B{128, 128, 128});
     editBox_->setPlaceholderFontSize(30);
-    editBox_->setMaxLength(500);
+    editBox_->setMaxLength(static_cast<int>(CommentOutbox::kMaxLength));
     editBox_->setInputMode(EditBox::InputMode::ANY);
     editBox_->setDelegate(this);
     editBox_->setPosition(percentPosition(winSize_, 50, 40));
@@ -176,16 +177,9 @@ void CommentSence::onButtonClicked(Ref* sender, Widget::TouchEventType type) {
 }
 
 void CommentSence::commitRequest() {
-    HttpRequest request;
-    request.url = hosts::commentURL();
-    request.body = commentPostBody(editBox_->getText());
-    request.headers.push_back("Content-Type: application/x-www-form-urlencoded");
-    request.onCompleted = [this](const HttpResponse& response) {
-        onHttpRequestCompleted(HttpClient::getInstance(), response);
-    };
-    // Dropped, never called, once this scene is gone.
-    request.tieTo(this);
-    HttpClient::getInstance()->post(std::move(request));
+    // Kept in the outbox until the server takes it: a comment that cannot be sent now goes out
+    // on a later start.
+    CommentOutbox::inDataDirectory().send(editBox_->getText());
 }
 
 void CommentSence::onHttpRequestCompleted(HttpClient*, const HttpResponse&) {}

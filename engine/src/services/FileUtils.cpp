@@ -3,6 +3,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Plist.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -203,6 +204,41 @@ void FileUtils::removeLeftoverTemporaries(const std::string& path) {
         leftovers.push_back(it->path());
     }
     for (const auto& p : leftovers) fs::remove(p, ec);
+}
+
+bool FileUtils::readSmallFile(const std::string& path, std::size_t cap, std::string& data, std::string* error) {
+    data.clear();
+    auto failed = [&](const std::string& why) {
+        if (error) *error = why;
+        data.clear();
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        return failed(std::strerror(errno));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed("not a regular file");
+    }
+    // One byte past the cap tells the file is too long, whatever stat said.
+    char buffer[4096];
+    while (data.size() <= cap) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, cap + 1 - data.size()));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return failed(why);
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (data.size() > cap) return failed("longer than " + std::to_string(cap) + " bytes");
+    return true;
 }
 
 bool FileUtils::isPlainFileName(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     // Removes the temporary files that writes of `path` left behind in a process that has
     // ended (it crashed half-way); those of running processes are left alone.
     static void removeLeftoverTemporaries(const std::string& path);
+
+    // Reads a small file of the program's own: at most `cap` bytes of the regular file at `path`
+    // (links followed), opened without blocking, so a FIFO or a device is refused before a byte
+    // is read. Missing gives true and empty `data`; anything else that is not a regular file, a
+    // file longer than `cap` or a failed read gives false and `error` (when given) says why.
+    static bool readSmallFile(const std::string& path, std::size_t cap, std::string& data, std::string* error = nullptr);
 
     // Flushes the directory entry of `path`, so a finished rename or removal survives a crash.
     static void syncDirectoryOf(const std::string& path);
