@@ -6,8 +6,20 @@
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/core/EventLog.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include <algorithm>
 #include "shell/MenuSence.h"
 #include "shell/ProfileSence.h"
+#include "app/GameRegistry.h"
+#include "app/PlayTime.h"
+#include "app/SceneSupport.h"
+#include "engine/core/Scheduler.h"
+#include "engine/services/Settings.h"
+#include "engine/services/StringTable.h"
+#include "shell/CommentSence.h"
+#include "shell/LoadingSence.h"
+#include "shell/ParentSence.h"
+#include "shell/RestSence.h"
 #include "engine/core/Director.h"
 #include "shell/CommentOutbox.h"
 #include "shell/LoadingSence.h"
@@ -52,12 +64,56 @@ std::string profileCommand(const std::vector<std::string>& words, std::string& e
     return ",\"profile\":" + std::to_string(Profiles::currentIndex() + 1) + ",\"name\":" + jsonQuote(Profiles::current().name);
 }
 
+// The Progress page's bars: how far a child got in each game, from their store.
+std::vector<ParentSence::ProgressRow> progressOf(Settings& store) {
+    std::vector<ParentSence::ProgressRow> rows;
+    for (const GameEntry& game : gameRegistry()) {
+        const int place = std::clamp(store.getInteger(game.settingsKey, game.settingsDefault), game.firstPlace, game.lastPlace);
+        rows.push_back({StringTable::getInstance()->getText("parent_game_" + std::to_string(game.number)),
+                        place - game.firstPlace, game.lastPlace - game.firstPlace + 1});
+    }
+    return rows;
+}
+
+// Counts play time and keeps the daily budget: every frame of a scene that is play (not the
+// loading scene, the menu, the child chooser, the parent corner, the rest scene or the comment
+// scene) counts; when a new play scene comes (a game entered, the next level) and the day's
+// time is spent, the rest scene comes instead. A round in progress is never cut short.
+class PlayClock : public Node {
+public:
+    void tick(float dt) {
+        auto* director = Director::getInstance();
+        Scene* running = director->getRunningScene();
+        if (!running || dynamic_cast<TransitionScene*>(running) || running->getChildren().empty()) return;
+        Node* layer = running->getChildren().front();
+        const bool play = !(dynamic_cast<LoadingSence*>(layer) || dynamic_cast<MenuSence*>(layer) ||
+                            dynamic_cast<ProfileSence*>(layer) || dynamic_cast<ParentSence*>(layer) ||
+                            dynamic_cast<RestSence*>(layer) || dynamic_cast<CommentSence*>(layer));
+        const bool entered = running != last_;
+        last_ = running;
+        if (!play) return;
+        if (entered && PlayTime::budgetSpent()) {
+            director->replaceScene(RestSence::createScene(), TransitionKind::Fade, 0.5f);
+            return;
+        }
+        PlayTime::add(dt);
+        if (PlayTime::takeReminder()) playEffect("rest_five_minutes.mp3");
+    }
+
+private:
+    Scene* last_ = nullptr;   // compared only, never used
+};
+
+PlayClock* playClock = nullptr;
+
 } // namespace
 
 bool AppDelegate::applicationDidFinishLaunching() {
     InterfaceLanguage::apply();
     Profiles::load();
     ControlInterpreter::addCommand("profile", profileCommand);
+    PlayTime::reset();
+    ParentSence::progressOf = progressOf;
     auto* director = Director::getInstance();
     if (!director->getView()) {
         if (View* view = View::create("glstage-pro")) director->setView(view);
@@ -67,6 +123,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(LoadingSence::createScene());
     // Comments an earlier run could not send go out now, in the background.
     CommentOutbox::inDataDirectory().resendKept();
+    // The play clock is no scene's node: the scheduler drives it every frame.
+    if (playClock) {
+        director->getScheduler()->unscheduleAllForTarget(playClock);
+        playClock->release();
+    }
+    playClock = createAutoreleased<PlayClock>();
+    playClock->retain();
+    director->getScheduler()->schedule(playClock, "play", [](float dt) { playClock->tick(dt); }, 0,
+                                       Scheduler::REPEAT_FOREVER, 0, false);
     return true;
 }
 

@@ -1,15 +1,20 @@
 #include "shell/ParentSence.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "app/FamilySettings.h"
+#include "app/PlayTime.h"
 #include "app/Profiles.h"
 #include "app/SceneSupport.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Settings.h"
 #include "engine/services/StringTable.h"
 #include "engine/ui/EditBox.h"
 #include "shell/LoadingSence.h"
@@ -37,6 +42,8 @@ std::string withNumber(const std::string& key, int n) {
 }
 
 } // namespace
+
+std::function<std::vector<ParentSence::ProgressRow>(Settings&)> ParentSence::progressOf;
 
 ParentSence::Page ParentSence::startPage_ = ParentSence::Page::Children;
 
@@ -201,6 +208,42 @@ void ParentSence::buildChildren() {
 
 void ParentSence::buildProgress() {
     addChildPicker(375);
+    const ChildProfile& child = Profiles::all()[static_cast<std::size_t>(selected_)];
+    auto* bars = DrawNode::create();
+    content_->addChild(bars, 1);
+
+    // Each game: how far the child got, as a bar.
+    Settings store;
+    store.open(FileUtils::getInstance()->getWritablePath() + Profiles::settingsFile(child.id));
+    const std::vector<ProgressRow> rows = progressOf ? progressOf(store) : std::vector<ProgressRow>{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float y = 285 - static_cast<float>(i) * 34;
+        const ProgressRow& row = rows[i];
+        addText(row.label, 17, 95, y, kInk);
+        const float x0 = 160, w = 170;
+        bars->drawSolidRect(Vec2(x0, y - 8), Vec2(x0 + w, y + 8), Color4F{0.85f, 0.82f, 0.76f, 1});
+        const float part = row.total > 0 ? std::clamp(static_cast<float>(row.done) / row.total, 0.0f, 1.0f) : 0;
+        bars->drawSolidRect(Vec2(x0, y - 8), Vec2(x0 + w * part, y + 8), Color4F{0.36f, 0.78f, 0.42f, 1});
+        addText(std::to_string(row.done) + " / " + std::to_string(row.total), 16, x0 + w + 35, y, kSoftInk);
+    }
+
+    // Minutes a day for the last fourteen days, labelled with the weekday.
+    addText(text("parent_chart_title"), 17, 590, 300, kInk);
+    const std::vector<int> minutes = PlayTime::lastDays(child.id, 14);
+    const int most = std::max(30, *std::max_element(minutes.begin(), minutes.end()));
+    const float cx0 = 430, base = 70, height = 190, step = 23;
+    bars->drawSolidRect(Vec2(cx0 - 4, base - 1), Vec2(cx0 + step * 14, base), Color4F{0.55f, 0.45f, 0.38f, 1});
+    const std::int64_t now = Clock::epochSeconds();
+    for (int i = 0; i < 14; ++i) {
+        const float x = cx0 + step * i + step / 2;
+        const float h = height * static_cast<float>(minutes[static_cast<std::size_t>(i)]) / static_cast<float>(most);
+        bars->drawSolidRect(Vec2(x - 8, base), Vec2(x + 8, base + std::max(h, 1.0f)), Color4F{0.30f, 0.64f, 1.0f, 1});
+        if (minutes[static_cast<std::size_t>(i)] > 0) addText(std::to_string(minutes[static_cast<std::size_t>(i)]), 12, x, base + h + 9, kSoftInk);
+        const std::time_t t = static_cast<std::time_t>(now - static_cast<std::int64_t>(13 - i) * 86400);
+        std::tm local{};
+        localtime_r(&t, &local);
+        addText(text("parent_week_" + std::to_string(local.tm_wday == 0 ? 7 : local.tm_wday)), 13, x, base - 14, kInk);
+    }
 }
 
 // --- time ------------------------------------------------------------------------------------
@@ -236,6 +279,8 @@ void ParentSence::buildTime() {
             showPage(Page::Time);
         }, minutes == budget);
     }
+    const int played = PlayTime::secondsOn(id, PlayTime::today()) / 60;
+    addText(withNumber("parent_today_played", played), 20, 400, 140, kSoftInk);
 }
 
 // --- settings --------------------------------------------------------------------------------

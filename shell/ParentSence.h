@@ -9,6 +9,7 @@
 
 namespace engine {
 class EditBox;
+class Settings;
 class Event;
 class Label;
 class Node;
@@ -24,6 +25,16 @@ class Touch;
 class ParentSence : public engine::Layer {
 public:
     enum class Page { Children, Progress, Time, Settings };
+
+    // One bar of the Progress page: what, and how far of how much.
+    struct ProgressRow {
+        std::string label;
+        int done = 0;
+        int total = 0;
+    };
+    // The bars of a child from that child's settings store: given by the start-up, which knows
+    // the games.
+    static std::function<std::vector<ProgressRow>(engine::Settings& store)> progressOf;
 
     static engine::Scene* createScene(Page page = Page::Children);
     static ParentSence* create();
