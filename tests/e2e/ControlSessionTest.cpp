@@ -269,6 +269,32 @@ TEST(ControlSession, GamesOptionListsThatManyGamesInTheChooser) {
     }
 }
 
+// With more games than the chooser shows, its arrows are nodes of the tree, and a tap on the right
+// one brings entry 5 into view.
+TEST(ControlSession, SevenGamesShowScrollArrowsAndTheRightOneBringsEntryFiveIntoView) {
+    Session s({"--games", "7"});
+    openFirstScene(s);
+    s.ask(tapCentre(tapTarget(s.ask("tree"))));
+    s.waitForScene("GateSence");
+    auto find = [&](const std::string& picture) {
+        const auto tree = s.ask("tree");
+        for (const auto& n : tree["nodes"].array())
+            if (n["picture"].string() == picture) return n;
+        return testjson::Value{};
+    };
+    auto right = find("gate_arrow_right.png");
+    ASSERT_EQ(right["picture"].string(), "gate_arrow_right.png");
+    EXPECT_TRUE(right["visible"].boolean());
+    EXPECT_FALSE(find("gate_arrow_left.png")["visible"].boolean());
+    EXPECT_GE(find("gate5.png")["box"].array()[0].number(), 799.0) << "entry 5 starts out of view";
+
+    s.ask(tapCentre(right));
+    auto entry5 = find("gate5.png")["box"].array();
+    EXPECT_GE(entry5[0].number(), 0.0);
+    EXPECT_LE(entry5[2].number(), 801.0);
+    EXPECT_EQ(s.ask("scene")["scene"].string(), "GateSence") << "the arrow opens no game";
+}
+
 // SIGTERM and SIGINT end a headless run between two frames, even in the middle of an hour's
 // wait, and as cleanly as quit does (code 0).
 TEST(ControlSession, SignalsEndALongWaitBetweenFrames) {
