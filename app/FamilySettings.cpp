@@ -164,6 +164,17 @@ int FamilySettings::dailyMinutes(int childId) {
     return files().dailyMinutes.value_or(0);
 }
 
+// Remembered as 1 (Chinese) or 2 (English).
+std::string FamilySettings::language() {
+    const auto v = remembered("language");
+    return !v ? "" : *v == 1 ? "zh" : *v == 2 ? "en" : "";
+}
+
+bool FamilySettings::setLanguage(const std::string& code) {
+    const int value = code == "zh" ? 1 : code == "en" ? 2 : 0;
+    return value != 0 && Profiles::household().setInteger("language", value);
+}
+
 bool FamilySettings::setKiosk(bool on) {
     ParentGate::setRequired(on);
     return Profiles::household().setInteger("kiosk", on ? 1 : 0);

@@ -51,6 +51,11 @@ public:
     static bool setVoiceVolume(int percent);
     static bool setDailyMinutes(int childId, int minutes);
 
+    // The interface language the parent corner chose, "zh" or "en"; "" (not chosen) follows
+    // the locale. --lang wins over it.
+    static std::string language();
+    static bool setLanguage(const std::string& code);
+
     // Puts the volumes into effect (nothing to do at full volume).
     static void applyVolumes();
 };

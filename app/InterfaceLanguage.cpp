@@ -53,19 +53,24 @@ std::string InterfaceLanguage::stringTableFile() { return isEnglish() ? "strings
 std::string InterfaceLanguage::assetFolder() { return isEnglish() ? "lang/en/" : ""; }
 
 void InterfaceLanguage::apply() {
+    // The search paths without any language's folder, then with the current one's before each.
+    static const std::string languageFolders[] = {"lang/en/"};
     FileUtils* files = FileUtils::getInstance();
-    const std::string folder = assetFolder();
-    if (!folder.empty()) {
-        std::vector<std::string> paths;
-        for (const std::string& path : files->getSearchPaths()) {
-            // Launching twice in one process must not stack the folder twice.
-            const bool isLanguageFolder =
-                path.size() > folder.size() && path.compare(path.size() - folder.size(), folder.size(), folder) == 0;
-            if (!isLanguageFolder) paths.push_back(path + folder);
-            paths.push_back(path);
-        }
-        files->setSearchPaths(paths);
+    std::vector<std::string> common;
+    for (const std::string& path : files->getSearchPaths()) {
+        bool isLanguageFolder = false;
+        for (const std::string& folder : languageFolders)
+            isLanguageFolder |= path.size() > folder.size() &&
+                                path.compare(path.size() - folder.size(), folder.size(), folder) == 0;
+        if (!isLanguageFolder) common.push_back(path);
     }
+    const std::string folder = assetFolder();
+    std::vector<std::string> paths;
+    for (const std::string& path : common) {
+        if (!folder.empty()) paths.push_back(path + folder);
+        paths.push_back(path);
+    }
+    files->setSearchPaths(paths);
     StringTable::getInstance()->loadFile(stringTableFile());
 }
 

@@ -207,8 +207,10 @@ int main(int argc, char** argv) {
     o.kiosk = FamilySettings::kiosk();
     LoadingSence::objNum = FamilySettings::games();
     FamilySettings::applyVolumes();
+    // The interface language: --lang, then the parent corner's choice, then the locale.
     InterfaceLanguage::Language language = InterfaceLanguage::fromEnvironment();
-    if (!o.language.empty()) InterfaceLanguage::fromCode(o.language, language);
+    if (const std::string chosen = o.language.empty() ? FamilySettings::language() : o.language; !chosen.empty())
+        InterfaceLanguage::fromCode(chosen, language);
     InterfaceLanguage::set(language);
     ParentGate::setRequired(o.kiosk);
     return o.headless ? runControl(o, assets, data) : runDesktop(o, assets, data);

@@ -4,11 +4,13 @@
 #include <ctime>
 
 #include "app/FamilySettings.h"
+#include "app/InterfaceLanguage.h"
 #include "app/PlayTime.h"
 #include "app/Profiles.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -324,6 +326,22 @@ void ParentSence::buildSettings() {
             LoadingSence::objNum = FamilySettings::games();
             showPage(Page::Settings);
         }, LoadingSence::objNum == count);
+    }
+    // Each language is offered in its own words. A change reloads the interface: its texts,
+    // and through the loading scene every picture with words.
+    addText(text("parent_language"), 24, 220, 65, kInk);
+    const std::pair<InterfaceLanguage::Language, const char*> languages[] = {
+        {InterfaceLanguage::Language::Chinese, "中文"}, {InterfaceLanguage::Language::English, "English"}};
+    int column = 0;
+    for (auto [language, name] : languages) {
+        addButton(content_, name, column++ == 0 ? 470 : 590, 65, 110, 50, [language = language] {
+            FamilySettings::setLanguage(InterfaceLanguage::code(language));
+            if (language == InterfaceLanguage::current()) return;
+            InterfaceLanguage::set(language);
+            InterfaceLanguage::apply();
+            TextureCache::getInstance()->removeAllTextures();
+            Director::getInstance()->replaceScene(LoadingSence::createScene());
+        }, language == InterfaceLanguage::current());
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include "ShellTestSupport.h"
 #include "app/FamilySettings.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ParentGate.h"
 #include "app/Profiles.h"
 #include "engine/services/Audio.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/Settings.h"
 #include "shell/ParentSence.h"
 
@@ -25,6 +27,7 @@ protected:
         FamilySettings::setCommandLine(std::nullopt, std::nullopt);
         FamilySettings::loadConfigFiles(driver.dataDir() + "none", driver.dataDir() + "none");
         Audio::getInstance()->setLevels(1, 1);
+        InterfaceLanguage::set(InterfaceLanguage::Language::Chinese);
         ShellTest::TearDown();
     }
     // Answers the gate on screen rightly.
@@ -147,6 +150,32 @@ TEST_F(ParentSenceTest, ConfigurationFilesGoodAndBadLinesAndWhatWinsOverThem) {
     FamilySettings::setCommandLine(true, 2);
     EXPECT_TRUE(FamilySettings::kiosk());
     EXPECT_EQ(FamilySettings::games(), 2);
+}
+
+TEST_F(ParentSenceTest, TheLanguageChosenInSettingsReloadsTheInterfaceAndIsRemembered) {
+    openCorner();
+    tapText("parent_tab_settings");
+    auto english = driver.findText("English");
+    ASSERT_TRUE(english);
+    driver.tapNode(*english);
+    EXPECT_TRUE(runUntilScene(driver, "MenuSence")) << "through the loading scene, which loads the pictures anew";
+    EXPECT_EQ(FamilySettings::language(), "en");
+    EXPECT_TRUE(InterfaceLanguage::isEnglish());
+    EXPECT_EQ(StringTable::getInstance()->getText("parent_tab_settings"), "Settings");
+    EXPECT_NE(FileUtils::getInstance()->fullPathForFilename("btn_start1.png").find("/lang/en/"), std::string::npos);
+
+    // And back: the common pictures again, the English folder out of the search.
+    ASSERT_TRUE(driver.findPicture("btn_parent.png"));
+    driver.tapNode(*driver.findPicture("btn_parent.png"));
+    passGate();
+    ASSERT_TRUE(runUntilScene(driver, "ParentSence"));
+    tapText("parent_tab_settings");
+    driver.tapNode(*driver.findText("中文"));
+    EXPECT_TRUE(runUntilScene(driver, "MenuSence"));
+    EXPECT_EQ(FamilySettings::language(), "zh");
+    EXPECT_FALSE(InterfaceLanguage::isEnglish());
+    EXPECT_EQ(FileUtils::getInstance()->fullPathForFilename("btn_start1.png").find("/lang/en/"), std::string::npos);
+    EXPECT_EQ(StringTable::getInstance()->getText("parent_tab_settings"), "设置");
 }
 
 } // namespace
