@@ -62,6 +62,7 @@
 #include "shell/GateSence.h"
 #include "shell/MenuSence.h"
 #include "games/game619/Game619GameSence.h"
+#include "render/FontManager.h"
 #include "render/SdlRenderer.h"
 #include "shell/LoadingSence.h"
 #include "tests/e2e/Dice.h"
@@ -304,8 +305,9 @@ void drawRawSdlApp(benchmark::State& state) {
         if (auto* sprite = dynamic_cast<Sprite*>(node)) {
             picture = IMG_Load(FileUtils::getInstance()->fullPathForFilename(sprite->getTexture()->getPath()).c_str());
         } else if (auto* label = dynamic_cast<Label*>(node)) {
-            TTF_Font* font = TTF_OpenFont(FileUtils::getInstance()->fullPathForFilename("fonts/kt.ttf").c_str(),
-                                          static_cast<int>(label->getFontSize()));
+            // The file the program's font lookup takes for the name (an installed system font).
+            const engine::FontManager::FontFile kt = engine::FontManager::instance().resolve("fonts/kt.ttf");
+            TTF_Font* font = TTF_OpenFontIndex(kt.path.c_str(), static_cast<int>(label->getFontSize()), kt.index);
             if (font) fonts.push_back(font);
             picture = font ? TTF_RenderUTF8_Blended(font, label->getString().c_str(), SDL_Color{0, 0, 0, 255}) : nullptr;
         }

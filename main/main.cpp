@@ -9,7 +9,6 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
-#include <pwd.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "InstanceLock.h"
 #include "LaunchOptions.h"
+#include "Paths.h"
 #include "app/AppDelegate.h"
 #include "app/HostSettings.h"
 #include "app/InterfaceLanguage.h"
@@ -39,30 +39,6 @@ constexpr int kExitUsage = 2;
 int failUsage(const std::string& message) {
     std::fprintf(stderr, "fruitplay: %s\n", message.c_str());
     return kExitUsage;
-}
-
-// $XDG_DATA_HOME/fruitplay (an absolute XDG_DATA_HOME only), else ~/.local/share/fruitplay.
-std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/fruitplay";
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        home = pw->pw_dir;
-    }
-    return home.empty() ? std::string() : home + "/.local/share/fruitplay";
-}
-
-// The installed assets beside an installed binary (<prefix>/bin → <prefix>/share/fruitplay/assets),
-// else the assets this build generated.
-std::string defaultAssetsDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path installed = exe.parent_path() / FRUITPLAY_INSTALLED_ASSETS_FROM_BIN;
-        if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
-    }
-    return FRUITPLAY_ASSETS_DIR;
 }
 
 // The one line the program writes when it starts.
@@ -161,11 +137,11 @@ int main(int argc, char** argv) {
         return failUsage("--docs-host expects an http:// or https:// base URL");
 
     std::error_code ec;
-    std::string assets = o.assetsDir.empty() ? defaultAssetsDir() : fs::absolute(o.assetsDir, ec).string();
+    std::string assets = o.assetsDir.empty() ? paths::defaultAssetsDir() : fs::absolute(o.assetsDir, ec).string();
     if (!fs::is_directory(assets, ec))
         return failUsage("no assets directory at " + assets + " (build the project first, or pass --assets DIR)");
 
-    std::string data = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    std::string data = o.dataDir.empty() ? paths::defaultDataDir() : o.dataDir;
     if (data.empty()) return failUsage("cannot tell the user's data directory (HOME is not set); pass --data DIR");
     data = fs::absolute(data, ec).string();
     if (!engine::FileUtils::getInstance()->setWritablePath(data))

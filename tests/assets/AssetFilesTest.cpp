@@ -37,14 +37,14 @@ TEST(Manifest, ExpandsRangesStepsAndListsIntoTheNamesTheScenesFormat) {
                           "gate7.png", "game619_objyb_32", "game661_ask6_2.mp3"})
         EXPECT_TRUE(names.count(n)) << n;
     for (const std::string& k : kinds)
-        EXPECT_TRUE((std::set<std::string>{"bg", "png", "music", "voice", "sound", "tmx", "plist", "font", "fontname", "key"}.count(k)))
+        EXPECT_TRUE((std::set<std::string>{"bg", "png", "music", "voice", "sound", "tmx", "plist", "fontname", "key"}.count(k)))
             << "unknown kind " << k;
 }
 
 TEST(Assets, EveryNamedFileExistsAndIsNotEmpty) {
     ASSERT_FALSE(assetsDir().empty()) << "FRUITPLAY_ASSETS is not set";
     std::vector<std::string> missing, empty;
-    for (const ManifestEntry& e : entriesOf({"bg", "png", "music", "voice", "sound", "tmx", "plist", "font"})) {
+    for (const ManifestEntry& e : entriesOf({"bg", "png", "music", "voice", "sound", "tmx", "plist"})) {
         fs::path p = assetsDir() + e.name;
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) missing.push_back(e.name);

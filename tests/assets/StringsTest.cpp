@@ -4,11 +4,16 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "Manifest.h"
 #include "engine/services/FileUtils.h"
+#include "render/FontManager.h"
 
 namespace fp_assets_test {
 namespace {
@@ -52,93 +57,64 @@ TEST(Strings, BooksPlistHasANonEmptyDict) {
     EXPECT_FALSE(books["dict"].asValueMap().empty());
 }
 
-// The font map of the assets: a name's font, the default and the fallback chain.
-struct FontMap {
-    std::map<std::string, std::string> named;
-    std::vector<std::string> fallback;
+// The fonts as the program finds them: the engine's font lookup with the assets as its search path.
+engine::FontManager& programFonts() {
+    engine::FileUtils::getInstance()->setSearchPaths({assetsDir()});
+    return engine::FontManager::instance();
+}
 
-    static FontMap load() {
-        FontMap m;
+// The font names the labels ask for (the manifest's fontname entries).
+std::vector<std::string> labelFontNames() {
+    std::vector<std::string> names;
+    for (const ManifestEntry& e : loadManifest())
+        if (e.kind == "fontname") names.push_back(e.name);
+    return names;
+}
+
+TEST(Fonts, TheAssetsHoldNoFontFile) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assetsDir())) {
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".ttf" || ext == ".ttc" || ext == ".otf" || ext == ".woff" || ext == ".woff2")
+            found.push_back(entry.path().string());
+    }
+    EXPECT_TRUE(found.empty()) << joinLines(found);
+}
+
+TEST(Fonts, EveryNameTheLabelsGiveIsMappedToAnInstalledFont) {
+    engine::FontManager& fonts = programFonts();
+    std::string map;
+    {
         std::ifstream in(assetsDir() + "fonts/fonts.txt");
-        std::string line;
-        auto trim = [](std::string s) {
-            s.erase(0, s.find_first_not_of(' '));
-            s.erase(s.find_last_not_of(' ') + 1);
-            return s;
-        };
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            std::string key = trim(line.substr(0, eq)), file = trim(line.substr(eq + 1));
-            if (key == "fallback") m.fallback.push_back(file);
-            else m.named[key] = file;
-        }
-        return m;
+        map.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-};
-
-TTF_Font* openFont(const std::string& spec, int size) {
-    std::string file = spec;
-    int face = 0;
-    if (size_t hash = spec.find('#'); hash != std::string::npos) {
-        file = spec.substr(0, hash);
-        face = std::stoi(spec.substr(hash + 1));
+    ASSERT_NE(map.find("\nfallback = "), std::string::npos) << "fonts/fonts.txt has no fallback fonts";
+    std::vector<std::string> names = labelFontNames();
+    ASSERT_GE(names.size(), 4u);
+    std::set<std::string> chineseFiles;
+    for (const std::string& name : names) {
+        EXPECT_NE(map.find("\n" + name + " = "), std::string::npos) << name << " is not in fonts/fonts.txt";
+        const engine::FontManager::FontFile f = fonts.resolve(name);
+        EXPECT_FALSE(f.path.empty()) << name << " resolves to no installed font";
+        EXPECT_EQ(f.path.rfind(assetsDir(), 0), std::string::npos) << name << " is a file among the assets: " << f.path;
+        EXPECT_FALSE(fonts.chain(name, 20).empty()) << name;
+        if (name.rfind("fonts/", 0) == 0) chineseFiles.insert(f.path + "#" + std::to_string(f.index));
     }
-    return TTF_OpenFontIndex((assetsDir() + "fonts/" + file).c_str(), size, face);
-}
-
-bool drawsGlyph(TTF_Font* f, std::uint32_t cp) {
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    return TTF_GlyphIsProvided32(f, cp) && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) == 0 &&
-           (maxx > minx || maxy > miny);
-}
-
-TEST(Fonts, TheFontMapNamesEverySystemFontAndEveryFileExists) {
-    FontMap m = FontMap::load();
-    ASSERT_FALSE(m.fallback.empty()) << "fonts/fonts.txt has no fallback fonts";
-    ASSERT_EQ(TTF_Init(), 0);
-    for (const ManifestEntry& e : loadManifest()) {
-        if (e.kind == "fontname") {
-            EXPECT_TRUE(m.named.count(e.name)) << e.name << " is not in fonts/fonts.txt";
-        }
-    }
-    std::vector<std::string> files = m.fallback;
-    for (const auto& [name, file] : m.named) files.push_back(file);
-    for (const std::string& f : files) {
-        TTF_Font* font = openFont(f, 20);
-        EXPECT_NE(font, nullptr) << f;
-        if (font) TTF_CloseFont(font);
-    }
-    TTF_Quit();
+    // The Chinese font files the scenes name are one system font.
+    EXPECT_EQ(chineseFiles.size(), 1u) << joinLines({chineseFiles.begin(), chineseFiles.end()});
 }
 
 TEST(Fonts, EveryTextIsDrawnWithInkByEachFontChainItsLabelsUse) {
-    FontMap m = FontMap::load();
-    ASSERT_EQ(TTF_Init(), 0);
-    // Label fonts of the scenes: the system font "Arial" and the two font files.
-    std::map<std::string, std::vector<TTF_Font*>> chains;
-    for (const std::string& first : {m.named["Arial"], std::string("huawenyuanti.ttf"), std::string("kt.ttf")}) {
-        std::vector<TTF_Font*>& chain = chains[first];
-        chain.push_back(openFont(first, 24));
-        for (const std::string& f : m.fallback) chain.push_back(openFont(f, 24));
-        for (TTF_Font* f : chain) ASSERT_NE(f, nullptr) << first;
-    }
+    engine::FontManager& fonts = programFonts();
     std::vector<std::string> blank;
-    for (const auto& [key, value] : stringsPlist()) {
-        for (const std::string& ch : utf8Chars(value.asString())) {
-            std::uint32_t cp = codePoint(ch);
-            if (cp == ' ' || cp == '\n') continue;
-            for (const auto& [first, chain] : chains) {
-                bool drawn = false;
-                for (TTF_Font* f : chain) drawn = drawn || drawsGlyph(f, cp);
-                if (!drawn) blank.push_back(key + ": \"" + ch + "\" with " + first);
-            }
+    for (const std::string& name : labelFontNames()) {
+        for (const auto& [key, value] : stringsPlist()) {
+            if (fonts.countMissingGlyphs(name, 24, value.asString()) == 0) continue;
+            for (const std::string& ch : utf8Chars(value.asString()))
+                if (fonts.countMissingGlyphs(name, 24, ch) != 0) blank.push_back(key + ": \"" + ch + "\" with " + name);
         }
     }
-    for (auto& [first, chain] : chains)
-        for (TTF_Font* f : chain) TTF_CloseFont(f);
-    TTF_Quit();
     EXPECT_TRUE(blank.empty()) << blank.size() << " characters no font of the chain draws:\n" << joinLines(blank);
 }
 

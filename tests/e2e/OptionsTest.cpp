@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -185,5 +186,34 @@ TEST(Options, ASettingsFileThatCannotBeReadEndsTheStartWithOneLineAndIsKept) {
     std::stringstream kept;
     kept << in.rdbuf();
     EXPECT_EQ(kept.str(), content);
+    fs::remove_all(scratch);
+}
+
+// Without --assets the program takes the assets that belong to it, found from its own location
+// (not from the working directory, not from a path of the build machine): an install's beside an
+// installed program, else the build tree's.
+TEST(Options, WithoutAssetsTheProgramTakesTheAssetsBesideItself) {
+    fs::path scratch = fs::temp_directory_path() / ("fp-e2e-assets-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "prefix" / "bin");
+    fs::create_directories(scratch / "prefix" / "share" / "fruitplay-data");
+    fs::copy_file(FRUITPLAY_BINARY, scratch / "prefix" / "bin" / "fruitplay");
+    const char* buildAssets = std::getenv("FRUITPLAY_ASSETS");
+    ASSERT_NE(buildAssets, nullptr) << "FRUITPLAY_ASSETS is not set";
+    struct Case {
+        fs::path program, assets;
+    } cases[] = {
+        {FRUITPLAY_BINARY, fs::canonical(buildAssets)},
+        {scratch / "prefix" / "bin" / "fruitplay", scratch / "prefix" / "share" / "fruitplay-data"},
+    };
+    for (const Case& c : cases) {
+        ChildProcess p(c.program.string(), {"--headless", "--control", "--data", (scratch / "data").string()},
+                       (scratch / "stderr.txt").string(), {}, "/");
+        p.closeInput();
+        p.readRest();
+        EXPECT_EQ(p.wait(), 0) << c.program << "\n" << p.stderrText();
+        EXPECT_NE(p.stderrText().find(", assets " + c.assets.string() + ", data "), std::string::npos)
+            << c.program << "\n" << p.stderrText();
+    }
     fs::remove_all(scratch);
 }

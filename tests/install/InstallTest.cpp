@@ -115,10 +115,10 @@ std::vector<Screenshot> metainfoScreenshots() {
 
 TEST(InstalledTree, HoldsTheProgramItsAssetsAndEveryDesktopFile) {
     EXPECT_EQ(::access(kBinary.c_str(), X_OK), 0) << kBinary;
-    EXPECT_TRUE(fs::is_regular_file(installed("share/fruitplay/assets/menubg.png")));
-    EXPECT_TRUE(fs::is_regular_file(installed("share/fruitplay/assets/strings.plist")));
+    EXPECT_TRUE(fs::is_regular_file(installed("share/fruitplay-data/menubg.png")));
+    EXPECT_TRUE(fs::is_regular_file(installed("share/fruitplay-data/strings.plist")));
     // The icons go to the icon theme, not among the program's own files.
-    EXPECT_FALSE(fs::exists(installed("share/fruitplay/assets/icons")));
+    EXPECT_FALSE(fs::exists(installed("share/fruitplay-data/icons")));
     for (const fs::path& p : {kDesktopEntry, kMetainfo, kManPage}) EXPECT_TRUE(fs::is_regular_file(p)) << p;
 
     // Nothing is installed world-writable.
@@ -133,6 +133,7 @@ TEST(InstalledTree, IconsAreTransparentSquaresOfEveryThemeSize) {
     std::vector<int> sizes;
     for (const auto& dir : fs::directory_iterator(installed("share/icons/hicolor"))) {
         const std::string name = dir.path().filename().string();
+        if (name == "scalable") continue;   // below
         int size = std::atoi(name.c_str());
         EXPECT_EQ(name, std::to_string(size) + "x" + std::to_string(size)) << "not a size folder: " << name;
         sizes.push_back(size);
@@ -145,7 +146,16 @@ TEST(InstalledTree, IconsAreTransparentSquaresOfEveryThemeSize) {
         EXPECT_TRUE(pic.centreOpaque) << icon << ": nothing drawn in the middle";
     }
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<int>{48, 128, 256, 512}));
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256, 512}));
+
+    // The same icon as SVG (SDL_image draws it at the size the file gives).
+    const fs::path svg = installed("share/icons/hicolor/scalable/apps/" + kAppId + ".svg");
+    ASSERT_TRUE(fs::is_regular_file(svg)) << svg;
+    Picture pic = loadPicture(svg);
+    EXPECT_EQ(pic.width, 512) << svg;
+    EXPECT_EQ(pic.height, 512) << svg;
+    EXPECT_TRUE(pic.cornersClear) << svg << ": the background is not transparent";
+    EXPECT_TRUE(pic.centreOpaque) << svg << ": nothing drawn in the middle";
     IMG_Quit();
 }
 
@@ -164,7 +174,7 @@ TEST(InstalledTree, DesktopEntryPassesDesktopFileValidate) {
 
 TEST(InstalledTree, MetainfoPassesAppstreamcliAndItsNewestReleaseIsThisVersion) {
     REQUIRE_TOOL(appstreamcli, "appstreamcli", "appstream");
-    Outcome file = run(appstreamcli, {"validate", "--no-net", kMetainfo.string()});
+    Outcome file = run(appstreamcli, {"validate", "--no-net", "--pedantic", kMetainfo.string()});
     EXPECT_EQ(file.code, 0) << file.out << file.err;
     // The whole tree: the metainfo's desktop entry and icon exist under the names it gives.
     Outcome tree = run(appstreamcli, {"validate-tree", "--no-net", kPrefix.string()});
@@ -223,7 +233,7 @@ TEST(InstalledProgram, RunsHeadlessFromAnywhereOnItsInstalledAssetsAndTheXdgData
     EXPECT_NE(scene->find("\"scene\":\"MenuSence\""), std::string::npos) << *scene;
     EXPECT_EQ(p.wait(), 0) << p.stderrText();
 
-    const std::string assets = fs::canonical(installed("share/fruitplay/assets")).string();
+    const std::string assets = fs::canonical(installed("share/fruitplay-data")).string();
     EXPECT_NE(p.stderrText().find("assets " + assets + ","), std::string::npos) << p.stderrText();
     EXPECT_TRUE(fs::is_regular_file(home.file("xdg") + "/fruitplay/settings.txt"));
     EXPECT_FALSE(fs::exists(home.file("home")));

@@ -58,6 +58,36 @@ TEST_F(LabelDrawing, TheAssetsFontMapNamesSystemFontsDefaultAndFallbacks) {
     EXPECT_STREQ(TTF_FontFaceFamilyName(unknown[1]), "DejaVu Sans");
 }
 
+TEST_F(LabelDrawing, TheFontMapNamesInstalledFontsByFamily) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "fonts");
+    std::ofstream(dir_ / "fonts" / "fonts.txt") << "fonts/kt.ttf = system: WenQuanYi Micro Hei\n"
+                                                   "Arial = system:Liberation Sans\n"
+                                                   "Serif = system: DejaVu Serif\n"
+                                                   "Nothing = system: No Such Family Anywhere\n"
+                                                   "fallback = system: DejaVu Sans\n";
+    struct Case {
+        const char* name;
+        const char* file;   // "" = resolves to nothing
+    } cases[] = {
+        {"fonts/kt.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+        {"Arial", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+        // Not one of the families the program knows Debian's file for: fontconfig finds it.
+        {"Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
+        // Fontconfig answers every question with some font; another family is not taken.
+        {"Nothing", ""},
+    };
+    FontManager& fonts = FontManager::instance();
+    for (const Case& c : cases) {
+        if (c.file[0] && !fs::exists(c.file)) continue;   // that font package is not installed here
+        EXPECT_EQ(fonts.resolve(c.name).path, c.file) << c.name;
+    }
+    const auto& chain = fonts.chain("fonts/kt.ttf", 24);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_STREQ(TTF_FontFaceFamilyName(chain[0]), "WenQuanYi Micro Hei");
+    EXPECT_STREQ(TTF_FontFaceFamilyName(chain[1]), "DejaVu Sans");
+}
+
 TEST_F(LabelDrawing, MixedScriptsDrawInk) {
     Scene* scene = Scene::create();
     Label* label = Label::createWithSystemFont("苹果 [ˈæpəl] guǒ", "Arial", 40);

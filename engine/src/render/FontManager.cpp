@@ -9,6 +9,10 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
+#ifdef FP_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -25,18 +29,60 @@ FontManager::FontFile firstExisting(std::initializer_list<FontManager::FontFile>
     return {};
 }
 
+#ifdef FP_HAVE_FONTCONFIG
+// Fontconfig's file for exactly `family` (its best match is only taken when it is that family:
+// fontconfig always answers with some font).
+FontManager::FontFile fontconfigFamily(const std::string& family) {
+    FontManager::FontFile out;
+    if (!FcInit()) return out;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return out;
+    bool sameFamily = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; !sameFamily && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        sameFamily = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        out = {reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return out;
+}
+#endif
+
+// Where Debian's font packages put the families the program asks for (fonts-wqy-microhei,
+// fonts-liberation2, fonts-dejavu-core): found without asking fontconfig.
+FontManager::FontFile debianFamily(const std::string& family) {
+    if (family == "WenQuanYi Micro Hei") return firstExisting({{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0}});
+    if (family == "Liberation Sans")
+        return firstExisting({{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0},
+                              {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0}});
+    if (family == "DejaVu Sans") return firstExisting({{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}});
+    return {};
+}
+
 const FontManager::FontFile& sansSerif() {
-    static const FontManager::FontFile f =
-        firstExisting({{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0},
-                       {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0},
-                       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}});
+    static const FontManager::FontFile f = [] {
+        FontManager::FontFile file = systemFontFamily("Liberation Sans");
+        return file.path.empty() ? systemFontFamily("DejaVu Sans") : file;
+    }();
     return f;
 }
 
-// Debian fonts standing in for the system font names the program uses, when the assets bring
+// System fonts standing in for the system font names the program uses, when the assets bring
 // no font map.
 FontManager::FontFile systemFont(const std::string& name) {
-    if (name == "Marker Felt") return firstExisting({{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}});
+    if (name == "Marker Felt") return systemFontFamily("DejaVu Sans");
     if (name == "Arial" || name == "Helvetica" || name == "sans-serif") return sansSerif();
     return {};
 }
@@ -45,9 +91,8 @@ FontManager::FontFile systemFont(const std::string& name) {
 const std::vector<FontManager::FontFile>& systemFallbacks() {
     static const std::vector<FontManager::FontFile> list = [] {
         std::vector<FontManager::FontFile> out;
-        for (const FontManager::FontFile& f : {FontManager::FontFile{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0},
-                                               FontManager::FontFile{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
-                                               sansSerif()})
+        for (const FontManager::FontFile& f :
+             {systemFontFamily("WenQuanYi Micro Hei"), systemFontFamily("DejaVu Sans"), sansSerif()})
             if (isRegularFile(f.path)) out.push_back(f);
         return out;
     }();
@@ -64,8 +109,9 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
-// "FILE[#FACE]" relative to `dir`; empty when the file is not there.
+// "FILE[#FACE]" relative to `dir`, or "system: FAMILY"; empty when there is no such font.
 FontManager::FontFile mapEntry(const std::string& dir, const std::string& value) {
+    if (value.rfind("system:", 0) == 0) return systemFontFamily(trim(value.substr(7)));
     FontManager::FontFile f;
     std::string file = value;
     const auto hash = value.rfind('#');
@@ -86,6 +132,18 @@ bool isBlank(char32_t c) {
 }
 
 } // namespace
+
+FontManager::FontFile systemFontFamily(const std::string& family) {
+    static std::map<std::string, FontManager::FontFile> found;
+    auto it = found.find(family);
+    if (it != found.end()) return it->second;
+    FontManager::FontFile f = debianFamily(family);
+#ifdef FP_HAVE_FONTCONFIG
+    if (f.path.empty()) f = fontconfigFamily(family);
+#endif
+    if (!isRegularFile(f.path)) f = {};
+    return found.emplace(family, f).first->second;
+}
 
 bool hasGlyph(TTF_Font* font, char32_t c) {
     if (!TTF_GlyphIsProvided32(font, c)) return false;

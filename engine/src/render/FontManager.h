@@ -9,11 +9,11 @@
 namespace engine {
 
 // Opens and keeps the fonts labels draw with. A font name is looked up as a font asset
-// ("fonts/kt.ttf"), then in the assets' font map (fonts/fonts.txt: "NAME = FILE[#FACE]",
-// "default = FILE", "fallback = FILE[#FACE]", files relative to its folder), then among the
-// Debian fonts standing in for system names ("Arial"). Glyphs a font lacks come from the
-// fallbacks — a CJK font (Chinese, pinyin tone marks), then IPA-capable fonts — chosen per
-// character. Main thread only.
+// ("fonts/kt.ttf"), then in the assets' font map (fonts/fonts.txt: "NAME = FONT",
+// "default = FONT", "fallback = FONT", where FONT is FILE[#FACE] relative to its folder or
+// "system: FAMILY", an installed font), then among the system fonts standing in for system
+// names ("Arial"). Glyphs a font lacks come from the fallbacks — a CJK font (Chinese, pinyin
+// tone marks), then IPA-capable fonts — chosen per character. Main thread only.
 class FontManager {
 public:
     static FontManager& instance();
@@ -54,6 +54,11 @@ private:
     std::string mapPath_;
     FontMap map_;
 };
+
+// The file of an installed font family ("WenQuanYi Micro Hei"): Debian's file for the families the
+// program uses, else fontconfig's font of exactly that family; an empty path when it is not
+// installed. Answers are kept for the life of the process.
+FontManager::FontFile systemFontFamily(const std::string& family);
 
 // True when `font` draws `codepoint`: it provides the glyph and, unless the character is blank,
 // the glyph has an outline.

@@ -1,4 +1,5 @@
 // The property lists, the fonts and their map, and the spoken prompts.
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -122,23 +123,25 @@ void Generator::books() {
 }
 
 void Generator::fonts() {
-    const std::string cjk = fontPath(Face::Cjk);
-    const std::string latin = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-    const std::string ipa = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    // The two font files the scenes name, and the files the font map points at.
-    copyFile(cjk, "fonts/huawenyuanti.ttf");
-    copyFile(cjk, "fonts/kt.ttf");
-    copyFile(cjk, "fonts/wqy-microhei.ttc");
-    copyFile(latin, "fonts/LiberationSans-Regular.ttf");
-    copyFile(ipa, "fonts/DejaVuSans.ttf");
+    // No font file among the assets: the names the scenes give map to fonts installed on the
+    // system (Debian: fonts-wqy-microhei, fonts-liberation2, fonts-dejavu-core). The two Chinese
+    // font files the scenes name and the Chinese fallback are the one WenQuanYi Micro Hei.
     textFile("fonts/fonts.txt",
              "# fruitplay font map (see tools/assetgen/README.md).\n"
-             "# NAME = FILE[#FACE]   FILE relative to this folder; FACE is the index in a collection.\n"
-             "Arial = LiberationSans-Regular.ttf\n"
-             "Marker Felt = DejaVuSans.ttf\n"
-             "default = LiberationSans-Regular.ttf\n"
-             "fallback = wqy-microhei.ttc#0\n"
-             "fallback = DejaVuSans.ttf\n");
+             "# NAME = FONT   FONT is FILE[#FACE] (relative to this folder; FACE is the index in a\n"
+             "# collection) or \"system: FAMILY\", a font installed on the system.\n"
+             "fonts/huawenyuanti.ttf = system: WenQuanYi Micro Hei\n"
+             "fonts/kt.ttf = system: WenQuanYi Micro Hei\n"
+             "Arial = system: Liberation Sans\n"
+             "Marker Felt = system: DejaVu Sans\n"
+             "default = system: Liberation Sans\n"
+             "fallback = system: WenQuanYi Micro Hei\n"
+             "fallback = system: DejaVu Sans\n");
+    // Earlier versions copied the font files here; an output folder that still has them loses them.
+    for (const char* old : {"huawenyuanti.ttf", "kt.ttf", "wqy-microhei.ttc", "LiberationSans-Regular.ttf", "DejaVuSans.ttf"}) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(outDir_) / "fonts" / old, ec);
+    }
 }
 
 } // namespace assetgen

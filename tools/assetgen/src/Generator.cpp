@@ -141,13 +141,6 @@ void Generator::textFile(const std::string& name, const std::string& content) {
     if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-void Generator::copyFile(const std::string& from, const std::string& name) {
-    if (english_) return;
-    fs::path p = fs::path(outDir_) / name;
-    fs::create_directories(p.parent_path());
-    fs::copy_file(from, p, fs::copy_options::overwrite_existing);
-}
-
 void Generator::say(const std::string& file, const std::string& language, const std::string& text) {
     if (english_) return;
     if (text.empty()) throw std::runtime_error("nothing to say for " + file);

@@ -69,7 +69,6 @@ private:
     Table fruitCards() const;
     void png(const std::string& name, const Image& img);
     void textFile(const std::string& name, const std::string& content);
-    void copyFile(const std::string& from, const std::string& name);
     void gif(const std::string& name, int width, int height, const std::vector<Rgb8>& colours, int loopCount,
              const std::vector<GifFrameSpec>& frames);
     // A voice to be spoken: language "zh" (numbered pinyin, never characters) or "en".
