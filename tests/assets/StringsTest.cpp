@@ -86,15 +86,15 @@ TEST(Fonts, EveryNameTheLabelsGiveIsMappedToAnInstalledFont) {
     engine::FontManager& fonts = programFonts();
     std::string map;
     {
-        std::ifstream in(assetsDir() + "fonts/fonts.txt");
+        std::ifstream in(assetsDir() + "fonts/fonts.map");
         map.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    ASSERT_NE(map.find("\nfallback = "), std::string::npos) << "fonts/fonts.txt has no fallback fonts";
+    ASSERT_NE(map.find("\nfallback = "), std::string::npos) << "fonts/fonts.map has no fallback fonts";
     std::vector<std::string> names = labelFontNames();
     ASSERT_GE(names.size(), 4u);
     std::set<std::string> chineseFiles;
     for (const std::string& name : names) {
-        EXPECT_NE(map.find("\n" + name + " = "), std::string::npos) << name << " is not in fonts/fonts.txt";
+        EXPECT_NE(map.find("\n" + name + " = "), std::string::npos) << name << " is not in fonts/fonts.map";
         const engine::FontManager::FontFile f = fonts.resolve(name);
         EXPECT_FALSE(f.path.empty()) << name << " resolves to no installed font";
         EXPECT_EQ(f.path.rfind(assetsDir(), 0), std::string::npos) << name << " is a file among the assets: " << f.path;

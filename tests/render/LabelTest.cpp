@@ -46,7 +46,7 @@ TEST_F(LabelDrawing, TheAssetsFontMapNamesSystemFontsDefaultAndFallbacks) {
     fs::create_directories(dir_ / "fonts");
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ / "fonts" / "Sans.ttf");
     fs::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir_ / "fonts" / "cjk.ttc");
-    std::ofstream(dir_ / "fonts" / "fonts.txt") << "# map\nArial = Sans.ttf\ndefault = cjk.ttc#0\n"
+    std::ofstream(dir_ / "fonts" / "fonts.map") << "# map\nArial = Sans.ttf\ndefault = cjk.ttc#0\n"
                                                    "fallback = cjk.ttc#0\nfallback = Sans.ttf\nBroken = none.ttf\n";
     FontManager& fonts = FontManager::instance();
     EXPECT_EQ(fonts.resolve("Arial").path, (dir_ / "fonts" / "Sans.ttf").string());
@@ -61,7 +61,7 @@ TEST_F(LabelDrawing, TheAssetsFontMapNamesSystemFontsDefaultAndFallbacks) {
 TEST_F(LabelDrawing, TheFontMapNamesInstalledFontsByFamily) {
     namespace fs = std::filesystem;
     fs::create_directories(dir_ / "fonts");
-    std::ofstream(dir_ / "fonts" / "fonts.txt") << "fonts/kt.ttf = system: WenQuanYi Micro Hei\n"
+    std::ofstream(dir_ / "fonts" / "fonts.map") << "fonts/kt.ttf = system: WenQuanYi Micro Hei\n"
                                                    "Arial = system:Liberation Sans\n"
                                                    "Serif = system: DejaVu Serif\n"
                                                    "Nothing = system: No Such Family Anywhere\n"

@@ -24,8 +24,9 @@ SOX=(sox -R -V1)
 
 tmpdir() { mktemp -d "${TMPDIR:-/tmp}/fp_sounds.XXXXXX"; }
 
+# The part file is this job's own: jobs making the same voice at once each write a whole file.
 encode() { # WAV MP3 KBPS
-  lame --quiet --noreplaygain -b "$3" "$1" "$2.part" && mv "$2.part" "$2"
+  lame --quiet --noreplaygain -b "$3" "$1" "$2.$$.part" && mv "$2.$$.part" "$2"
 }
 
 # Peaks stay below this (dBTP) before encoding, so that no decoded mp3 clips.
@@ -60,18 +61,20 @@ level() { # IN.wav OUT.wav TARGET
 
 # Levels WAV to TARGET and encodes it. Encoding moves the loudness a little, so the mp3 is
 # decoded, measured and, when it is off by more than 0.2 LU, made again with the difference.
+# MP3 appears once, finished: a voice that several jobs want is never seen half made.
 encode_level() { # WAV MP3 KBPS TARGET
   local wav=$1 mp3=$2 kbps=$3 target=$4 t lufs peak g
   t=$(tmpdir)
   level "$wav" "$t/l.wav" "$target"
-  encode "$t/l.wav" "$mp3" "$kbps"
-  lame --quiet --decode "$mp3" "$t/d.wav"
+  encode "$t/l.wav" "$t/out.mp3" "$kbps"
+  lame --quiet --decode "$t/out.mp3" "$t/d.wav"
   read -r lufs peak < <("$LOUDNESS" "$t/d.wav")
   g=$(calc "$target - ($lufs)")
   if holds "$g > 0.2 || $g < -0.2"; then
     "${SOX[@]}" "$t/l.wav" "$t/c.wav" gain "$g"
-    encode "$t/c.wav" "$mp3" "$kbps"
+    encode "$t/c.wav" "$t/out.mp3" "$kbps"
   fi
+  cp "$t/out.mp3" "$mp3.$$.part" && mv "$mp3.$$.part" "$mp3"
   rm -rf "$t"
 }
 

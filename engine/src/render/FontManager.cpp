@@ -161,7 +161,7 @@ FontManager& FontManager::instance() {
 }
 
 const FontManager::FontMap& FontManager::fontMap() {
-    const std::string path = FileUtils::getInstance()->fullPathForFilename("fonts/fonts.txt");
+    const std::string path = FileUtils::getInstance()->fullPathForFilename("fonts/fonts.map");
     if (path == mapPath_) return map_;
     mapPath_ = path;
     map_ = FontMap{};

@@ -9,7 +9,7 @@
 namespace engine {
 
 // Opens and keeps the fonts labels draw with. A font name is looked up as a font asset
-// ("fonts/kt.ttf"), then in the assets' font map (fonts/fonts.txt: "NAME = FONT",
+// ("fonts/kt.ttf"), then in the assets' font map (fonts/fonts.map: "NAME = FONT",
 // "default = FONT", "fallback = FONT", where FONT is FILE[#FACE] relative to its folder or
 // "system: FAMILY", an installed font), then among the system fonts standing in for system
 // names ("Arial"). Glyphs a font lacks come from the fallbacks — a CJK font (Chinese, pinyin

@@ -126,7 +126,7 @@ void Generator::fonts() {
     // No font file among the assets: the names the scenes give map to fonts installed on the
     // system (Debian: fonts-wqy-microhei, fonts-liberation2, fonts-dejavu-core). The two Chinese
     // font files the scenes name and the Chinese fallback are the one WenQuanYi Micro Hei.
-    textFile("fonts/fonts.txt",
+    textFile("fonts/fonts.map",
              "# fruitplay font map (see tools/assetgen/README.md).\n"
              "# NAME = FONT   FONT is FILE[#FACE] (relative to this folder; FACE is the index in a\n"
              "# collection) or \"system: FAMILY\", a font installed on the system.\n"
@@ -137,8 +137,10 @@ void Generator::fonts() {
              "default = system: Liberation Sans\n"
              "fallback = system: WenQuanYi Micro Hei\n"
              "fallback = system: DejaVu Sans\n");
-    // Earlier versions copied the font files here; an output folder that still has them loses them.
-    for (const char* old : {"huawenyuanti.ttf", "kt.ttf", "wqy-microhei.ttc", "LiberationSans-Regular.ttf", "DejaVuSans.ttf"}) {
+    // Earlier versions copied the font files here (and named the map fonts.txt); an output folder
+    // that still has them loses them.
+    for (const char* old : {"huawenyuanti.ttf", "kt.ttf", "wqy-microhei.ttc", "LiberationSans-Regular.ttf", "DejaVuSans.ttf",
+                            "fonts.txt"}) {
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(outDir_) / "fonts" / old, ec);
     }
