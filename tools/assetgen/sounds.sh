@@ -91,7 +91,10 @@ voice() { # FILE LANG TEXT
   cached="$CACHE/$key.mp3"
   if [ ! -s "$cached" ]; then
     t=$(tmpdir)
-    espeak-ng "$@" -w "$t/raw.wav" -- "$text"
+    # espeak-ng starts a PulseAudio client even when it only writes a file; where that client
+    # first sets itself up (a fresh HOME, as in a package build) the voice comes out different
+    # every time. With no server to reach it never sets up, and the voice is the same each run.
+    PULSE_SERVER=none espeak-ng "$@" -w "$t/raw.wav" -- "$text"
     # A short lead-in and a little room after; mono 22.05 kHz like the synthesiser.
     "${SOX[@]}" "$t/raw.wav" "$t/v.wav" pad 0.05 0.1
     encode_level "$t/v.wav" "$cached" 64 "$level"
