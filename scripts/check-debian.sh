@@ -25,7 +25,7 @@ fail() { printf 'check-debian: %s\n' "$*" >&2; exit 1; }
 installed_by_us=0
 cleanup() {
   if [ "$installed_by_us" -eq 1 ]; then
-    DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" purge fruitplay fruitplay-data >/dev/null 2>&1 || true
+    dpkg --purge fruitplay fruitplay-data >/dev/null 2>&1 || true
   fi
   if [ "$keep_work" -eq 0 ]; then rm -rf "$work"; fi
 }
@@ -50,6 +50,9 @@ copy_source() {
 # depths (the build path must not reach the packages).
 one="$work/one/fruitplay"
 two="$work/second-build/elsewhere/fruitplay"
+# dpkg-buildpackage writes the packages beside the source folder.
+out_one="$(dirname "$one")"
+out_two="$(dirname "$two")"
 say "building the packages in $one and $two"
 start=$(date +%s)
 copy_source "$one"
@@ -70,30 +73,33 @@ if [ "$status" -ne 0 ]; then
 fi
 say "both builds took $(( $(date +%s) - start )) s"
 
-debs_one=$(cd "$one/.." && ls ./*.deb)
+debs_one=$(cd "$out_one" && ls ./*.deb)
 [ -n "$debs_one" ] || fail "no package was made"
 say "comparing $(echo "$debs_one" | wc -l) packages of the two builds"
 different=0
 for deb in $debs_one; do
-  if ! cmp -s "$one/../$deb" "$two/../$deb"; then
+  if ! cmp -s "$out_one/$deb" "$out_two/$deb"; then
     different=1
     echo "$deb differs between the builds:" >&2
     rm -rf "$work/diff" && mkdir -p "$work/diff/a" "$work/diff/b"
-    dpkg-deb -R "$one/../$deb" "$work/diff/a" && dpkg-deb -R "$two/../$deb" "$work/diff/b"
+    dpkg-deb -R "$out_one/$deb" "$work/diff/a" && dpkg-deb -R "$out_two/$deb" "$work/diff/b"
     diff -rq "$work/diff/a" "$work/diff/b" >&2 || true
   fi
 done
 [ "$different" -eq 0 ] || fail "the two builds are not bit for bit the same"
 
-changes=$(ls "$one"/../fruitplay_*.changes)
+changes=$(ls "$out_one"/fruitplay_*.changes)
 say "lintian $changes"
 lintian --fail-on error,warning --info --display-info --pedantic "$changes"
 
 say "checking the installed files of the packages"
 extracted="$work/extracted"
 rm -rf "$extracted"
-for deb in "$one"/../fruitplay_*.deb "$one"/../fruitplay-data_*.deb; do dpkg-deb -x "$deb" "$extracted"; done
-hardening-check "$extracted/usr/bin/fruitplay"
+for deb in "$out_one"/fruitplay_*.deb "$out_one"/fruitplay-data_*.deb; do dpkg-deb -x "$deb" "$extracted"; done
+# Control-flow protection is compiled in (debian/rules), but Debian 12's C start files carry no
+# CET marking, so the linker marks no program built there (/usr/bin/ls neither): that one check
+# cannot pass on this release and is left out.
+hardening-check --nocfprotection "$extracted/usr/bin/fruitplay"
 desktop-file-validate "$extracted"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --pedantic "$extracted"/usr/share/metainfo/*.metainfo.xml
 if grep -rqa -- "$one" "$extracted"; then fail "the build path $one is in the packages"; fi
@@ -101,7 +107,7 @@ if find "$extracted" -iname '*.tt[fc]' -o -iname '*.otf' | grep -q .; then fail 
 
 say "installing both packages with apt"
 installed_by_us=1
-DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install "$one"/../fruitplay_*.deb "$one"/../fruitplay-data_*.deb
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install "$out_one"/fruitplay_*.deb "$out_one"/fruitplay-data_*.deb
 home="$work/home"
 mkdir -p "$home"
 reply=$(cd / && printf 'wait 5\nscene\nquit\n' |
@@ -113,7 +119,8 @@ grep -q 'assets /usr/share/fruitplay-data' "$work/run.err" || { cat "$work/run.e
 
 say "removing and purging both packages"
 DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" remove fruitplay fruitplay-data
-DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" purge fruitplay fruitplay-data
+# What a removal leaves is purged by dpkg (apt knows no package it cannot download).
+dpkg --purge fruitplay fruitplay-data
 installed_by_us=0
 for p in fruitplay fruitplay-data; do
   if dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^[a-z][^n]'; then fail "$p is still known to dpkg after the purge"; fi
