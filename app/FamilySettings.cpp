@@ -176,8 +176,9 @@ bool FamilySettings::setLanguage(const std::string& code) {
 }
 
 bool FamilySettings::setKiosk(bool on) {
-    ParentGate::setRequired(on);
-    return Profiles::household().setInteger("kiosk", on ? 1 : 0);
+    const bool stored = Profiles::household().setInteger("kiosk", on ? 1 : 0);
+    ParentGate::setRequired(kiosk());   // --kiosk still wins for this run
+    return stored;
 }
 
 bool FamilySettings::setGames(int count) {

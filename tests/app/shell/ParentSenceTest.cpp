@@ -150,6 +150,8 @@ TEST_F(ParentSenceTest, ConfigurationFilesGoodAndBadLinesAndWhatWinsOverThem) {
     FamilySettings::setCommandLine(true, 2);
     EXPECT_TRUE(FamilySettings::kiosk());
     EXPECT_EQ(FamilySettings::games(), 2);
+    FamilySettings::setKiosk(false);
+    EXPECT_TRUE(ParentGate::isRequired()) << "turning it off in the corner does not undo --kiosk";
 }
 
 TEST_F(ParentSenceTest, TheLanguageChosenInSettingsReloadsTheInterfaceAndIsRemembered) {
