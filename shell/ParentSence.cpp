@@ -294,8 +294,8 @@ void ParentSence::buildSettings() {
         bool (*set)(int);
         float y;
     };
-    const VolumeRow rows[] = {{"parent_music_volume", FamilySettings::musicVolume, FamilySettings::setMusicVolume, 365},
-                              {"parent_voice_volume", FamilySettings::voiceVolume, FamilySettings::setVoiceVolume, 290}};
+    const VolumeRow rows[] = {{"parent_music_volume", FamilySettings::musicVolume, FamilySettings::setMusicVolume, 385},
+                              {"parent_voice_volume", FamilySettings::voiceVolume, FamilySettings::setVoiceVolume, 325}};
     for (const VolumeRow& row : rows) {
         addText(text(row.key), 24, 220, row.y, kInk);
         const int value = row.get();
@@ -309,19 +309,19 @@ void ParentSence::buildSettings() {
             showPage(Page::Settings);
         });
     }
-    addText(text("parent_kiosk"), 24, 220, 215, kInk);
+    addText(text("parent_kiosk"), 24, 220, 265, kInk);
     const bool kiosk = FamilySettings::kiosk();
-    addButton(content_, text("parent_on"), 470, 215, 110, 50, [this] {
+    addButton(content_, text("parent_on"), 470, 265, 110, 46, [this] {
         FamilySettings::setKiosk(true);
         showPage(Page::Settings);
     }, kiosk);
-    addButton(content_, text("parent_off"), 590, 215, 110, 50, [this] {
+    addButton(content_, text("parent_off"), 590, 265, 110, 46, [this] {
         FamilySettings::setKiosk(false);
         showPage(Page::Settings);
     }, !kiosk);
-    addText(text("parent_games"), 24, 220, 140, kInk);
+    addText(text("parent_games"), 24, 220, 205, kInk);
     for (int count : {4, 7}) {
-        addButton(content_, std::to_string(count), count == 4 ? 470 : 590, 140, 110, 50, [this, count] {
+        addButton(content_, std::to_string(count), count == 4 ? 470 : 590, 205, 110, 46, [this, count] {
             FamilySettings::setGames(count);
             LoadingSence::objNum = FamilySettings::games();
             showPage(Page::Settings);
@@ -329,12 +329,12 @@ void ParentSence::buildSettings() {
     }
     // Each language is offered in its own words. A change reloads the interface: its texts,
     // and through the loading scene every picture with words.
-    addText(text("parent_language"), 24, 220, 65, kInk);
+    addText(text("parent_language"), 24, 220, 145, kInk);
     const std::pair<InterfaceLanguage::Language, const char*> languages[] = {
         {InterfaceLanguage::Language::Chinese, "中文"}, {InterfaceLanguage::Language::English, "English"}};
     int column = 0;
     for (auto [language, name] : languages) {
-        addButton(content_, name, column++ == 0 ? 470 : 590, 65, 110, 50, [language = language] {
+        addButton(content_, name, column++ == 0 ? 470 : 590, 145, 110, 46, [language = language] {
             FamilySettings::setLanguage(InterfaceLanguage::code(language));
             if (language == InterfaceLanguage::current()) return;
             InterfaceLanguage::set(language);
@@ -342,6 +342,16 @@ void ParentSence::buildSettings() {
             TextureCache::getInstance()->removeAllTextures();
             Director::getInstance()->replaceScene(LoadingSence::createScene());
         }, language == InterfaceLanguage::current());
+    }
+    // The current child's drag-and-match rule: easier drops judge a drop on the silhouette it
+    // covers most (small hands rarely drop cleanly).
+    addText(text("parent_easy_drops"), 24, 220, 85, kInk);
+    const bool easy = Settings::getInstance()->getInteger("easyDrops_game515", 0) != 0;
+    for (bool on : {true, false}) {
+        addButton(content_, text(on ? "parent_on" : "parent_off"), on ? 470 : 590, 85, 110, 46, [this, on] {
+            Settings::getInstance()->setInteger("easyDrops_game515", on ? 1 : 0);
+            showPage(Page::Settings);
+        }, easy == on);
     }
 }
 

@@ -123,6 +123,26 @@ TEST_F(ParentSenceTest, TheSettingsPageSetsVolumesKioskAndGamesAndRemembersThem)
     EXPECT_FALSE(std::filesystem::exists(driver.dataDir() + "profiles.txt")) << "still one child";
 }
 
+TEST_F(ParentSenceTest, TheSettingsPageTurnsTheCurrentChildsEasierDropsOnAndOff) {
+    openCorner();
+    tapText("parent_tab_settings");
+    // The easier-drops row is the lowest one with on/off buttons.
+    auto lowest = [&](const std::string& key) {
+        std::optional<NodeInfo> found;
+        for (const NodeInfo& node : driver.tree())
+            if (node.visible && node.text && *node.text == StringTable::getInstance()->getText(key) &&
+                (!found || node.y < found->y))
+                found = node;
+        return found;
+    };
+    ASSERT_TRUE(lowest("parent_on"));
+    driver.tapNode(*lowest("parent_on"));
+    EXPECT_EQ(Settings::getInstance()->getInteger("easyDrops_game515", 0), 1);
+    EXPECT_FALSE(ParentGate::isRequired()) << "the kiosk row is another one";
+    driver.tapNode(*lowest("parent_off"));
+    EXPECT_EQ(Settings::getInstance()->getInteger("easyDrops_game515", 1), 0);
+}
+
 TEST_F(ParentSenceTest, ConfigurationFilesGoodAndBadLinesAndWhatWinsOverThem) {
     const std::string system = driver.dataDir() + "system.conf", user = driver.dataDir() + "user.conf";
     std::ofstream(system) << "# the school's\nkiosk = yes\ngames=7\nmusic_volume = 40\nvoice_volume = 250\n"
