@@ -1,12 +1,12 @@
 #include "shell/LoadingSence.h"
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GameRegistry.h"
 #include "app/Profiles.h"
 #include "app/SceneSupport.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -115,7 +115,7 @@ void LoadingSence::openMenu() {
     menuOpened_ = true;
     // With two or more children, each first says who is playing.
     Director::getInstance()->replaceScene(Profiles::count() > 1 ? ProfileSence::createScene() : MenuSence::createScene());
-    std::thread(&LoadingSence::preDBThread).detach();
+    runInBackground(&LoadingSence::preDBThread);
 }
 
 void LoadingSence::preDBThread() {}

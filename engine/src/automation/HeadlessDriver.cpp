@@ -88,6 +88,12 @@ HeadlessDriver::HeadlessDriver() : HeadlessDriver(Options{}) {}
 HeadlessDriver::HeadlessDriver(const Options& options) : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.options = options;
+    if (options.attach) {
+        s.dataDir = FileUtils::getInstance()->getWritablePath();
+        s.touch = new Touch();
+        s.ok = activeBackend() != nullptr;
+        return;
+    }
 
     PlatformOptions platform;
     platform.headless = true;
@@ -130,6 +136,10 @@ HeadlessDriver::HeadlessDriver(const Options& options) : state_(std::make_unique
 
 HeadlessDriver::~HeadlessDriver() {
     State& s = *state_;
+    if (s.options.attach) {
+        if (s.touch) s.touch->release();
+        return;
+    }
     Director::getInstance()->reset();
     // Work posted for owners that are gone now finds them gone and is dropped.
     MainThread::runPending();

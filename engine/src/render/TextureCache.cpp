@@ -7,16 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-#include "engine/core/MainThread.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "render/LoaderPool.h"
 #include "render/TextureImpl.h"
 
 #ifdef __GLIBC__
@@ -53,103 +49,6 @@ void initImageOnce() {
     }();
     (void)done;
 }
-
-// Loader threads: decode files and hand the surfaces to the main thread.
-class LoaderPool {
-public:
-    struct Job {
-        std::string name;
-        std::string path;   // "" when the name did not resolve: fails at once
-        std::uint64_t generation;
-        std::shared_ptr<PendingPixels> pending;   // set: decodes a pending texture's pixels instead
-    };
-    using Done = void (*)(const std::string& name, SDL_Surface* surface, std::uint64_t generation);
-
-    explicit LoaderPool(Done done) : done_(done) {
-#ifdef __GLIBC__
-        // Threads started from here on allocate from the main heap, like the main thread: pictures
-        // decoded here are freed there, and only the main heap gives its free top back to the
-        // system (removeUnusedTextures trims it); a heap per loader thread would keep megabytes.
-        mallopt(M_ARENA_MAX, 1);
-#endif
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::clamp(cores, 2u, 4u);
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
-    }
-    ~LoaderPool() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-            jobs_.clear();
-        }
-        wake_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-
-    void submit(Job job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-    // Drops queued jobs and waits until no thread is decoding.
-    void drain() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        jobs_.clear();
-        idle_.wait(lock, [this] { return busy_ == 0; });
-    }
-
-    // Waits until every job is decoded and posted.
-    void settle() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
-    }
-
-private:
-    void work() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-                if (stop_) break;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-                ++busy_;
-            }
-            if (job.pending) {
-                job.pending->decode();
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    --busy_;
-                }
-                idle_.notify_all();
-                continue;
-            }
-            SDL_Surface* surface = job.path.empty() ? nullptr : decodePictureFile(job.path);
-            if (!surface && !job.path.empty()) log("TextureCache", "cannot decode %s: %s", job.path.c_str(), IMG_GetError());
-            MainThread::post([done = done_, name = std::move(job.name), surface, gen = job.generation] {
-                done(name, surface, gen);
-            });
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                --busy_;
-            }
-            idle_.notify_all();
-        }
-        SDL_TLSCleanup();   // SDL keeps per-thread error text for threads it did not start
-    }
-
-    Done done_;
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<Job> jobs_;
-    int busy_ = 0;
-    bool stop_ = false;
-};
 
 // Requests waiting for their picture, by name (several requests for one name share a decode).
 // Main thread only.
@@ -214,7 +113,7 @@ namespace {
 LoaderPool& loaderPool() {
     AsyncState& state = async();
     initImageOnce();
-    if (!state.pool) state.pool = std::make_unique<LoaderPool>(&TextureLoader::finish);
+    if (!state.pool) state.pool = makeLoaderPool(&TextureLoader::finish);
     return *state.pool;
 }
 

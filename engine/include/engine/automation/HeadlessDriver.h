@@ -44,6 +44,10 @@ public:
         std::string assetsDir;             // default: $FRUITPLAY_ASSETS
         std::string dataDir;               // default: a fresh temporary directory, removed at the end
         std::int64_t clockEpoch = 1767225600;
+        // Drive the platform and application already running (the browser build's page) instead
+        // of setting up a headless one: nothing is set up or torn down, frames run at once on the
+        // real clock, and the event log stays as it is (links and posts really go out).
+        bool attach = false;
     };
 
     explicit HeadlessDriver(const Options& options);

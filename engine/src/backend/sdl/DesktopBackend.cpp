@@ -1,4 +1,7 @@
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +164,16 @@ public:
     bool writeScreenshot(const std::string& pngPath) override { return renderer_ && renderer_->writePng(pngPath); }
 
     int runLoop(Application& app) override {
+#ifdef __EMSCRIPTEN__
+        // In a browser the page owns the loop: its timer calls browserFrame at the Director's
+        // rate, and this returns at once (the application lives on after it).
+        app_ = &app;
+        lastFrame_ = monotonicSeconds();
+        const double interval = Director::getInstance()->getAnimationInterval();
+        const int fps = interval > 0 ? static_cast<int>(std::lround(1.0 / interval)) : 40;
+        emscripten_set_main_loop_arg([](void* self) { static_cast<DesktopBackend*>(self)->browserFrame(); }, this, fps, 0);
+        return 0;
+#endif
         Director* director = Director::getInstance();
         double last = monotonicSeconds();
         double due = last;   // when the next frame is
@@ -230,6 +243,25 @@ private:
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
+
+#ifdef __EMSCRIPTEN__
+    // One turn of the browser's loop: the input since the last turn, then a frame.
+    void browserFrame() {
+        Director* director = Director::getInstance();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event, *app_);
+        if (director->hasEnded()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        const double now = monotonicSeconds();
+        const double elapsed = now - lastFrame_;
+        lastFrame_ = now;
+        if (director->isAnimating()) director->mainLoop(std::min(elapsed, 0.25));
+    }
+    Application* app_ = nullptr;
+    double lastFrame_ = 0;
+#endif
 
     // Starts SDL video on a display that shows the window. The user's SDL_VIDEODRIVER is taken
     // as given; otherwise only the drivers whose display the environment names are tried, so
