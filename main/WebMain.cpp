@@ -1,5 +1,5 @@
 // The browser build's entry point. The data directory is the browser's IndexedDB (mounted at
-// /data and read back before anything starts; the page writes it back after every change), the
+// /data and read back before main runs; web/pre.js writes it back after every change), the
 // assets are the page's packed files under /assets, and the browser's timer drives the frames.
 // The page reaches the control commands through fp_control (fruitplay.control in JavaScript).
 #include <emscripten.h>
@@ -28,7 +28,7 @@ engine::ControlInterpreter* interpreter = nullptr;
 
 } // namespace
 
-// Called by the page once the saved data is back from IndexedDB. The browser build lists all
+// Called by main once the saved data is back from IndexedDB. The browser build lists all
 // seven games; the page's ?games=N lists fewer (1 to 7).
 extern "C" EMSCRIPTEN_KEEPALIVE int fp_start(int games) {
     if (app) return 0;
@@ -67,16 +67,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fp_control(const char* line) {
     return reply.c_str();
 }
 
+// web/pre.js has read /data back from IndexedDB before main runs.
 int main() {
     EM_ASM({
-        FS.mkdir("/data");
-        FS.mount(IDBFS, {}, "/data");
-        FS.syncfs(true, function(err) {
-            if (err) console.warn("fruitplay: the saved progress could not be read", err);
-            Module.fruitplayDataReady = true;
-            var games = parseInt(new URLSearchParams(location.search).get("games") || "7", 10);
-            _fp_start(isNaN(games) ? 7 : games);
-        });
+        var games = parseInt(new URLSearchParams(location.search).get("games") || "7", 10);
+        _fp_start(isNaN(games) ? 7 : games);
     });
     return 0;
 }

@@ -58,6 +58,82 @@ cm() {   # configure, build and install one CMake project into the prefix
 
 srcdir() { find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
+# One function per library, run from build_deps.
+dep_zlib() {
+  local d
+  d=$(srcdir zlib)
+  (cd "$d" && emconfigure ./configure --static --prefix="$P" >_web.log 2>&1 && emmake make -j"$jobs" libz.a >>_web.log 2>&1 &&
+     emmake make install >>_web.log 2>&1) || { tail -30 "$d/_web.log"; exit 1; }
+}
+dep_png() {
+  local d
+  d=$(srcdir libpng1.6)
+  cm "$d" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF
+}
+dep_freetype() {
+  local d
+  d=$(srcdir freetype)
+  cm "$d" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON
+}
+dep_harfbuzz() {
+  local d
+  d=$(srcdir harfbuzz)
+  cm "$d" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF \
+     -DHB_BUILD_UTILS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON -DCMAKE_CXX_FLAGS=-DHB_NO_MT -DCMAKE_C_FLAGS=-DHB_NO_MT
+}
+dep_sdl() {
+  local d
+  d=$(srcdir libsdl2)
+  cm "$d" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+}
+dep_image() {
+  local d
+  d=$(srcdir libsdl2-image)
+  cm "$d" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
+     -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF \
+     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
+     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+}
+dep_mixer() {
+  local d
+  d=$(srcdir libsdl2-mixer)
+  cm "$d" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON \
+     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+     -DSDL2MIXER_VORBIS=OFF
+}
+dep_ttf() {
+  local d
+  d=$(srcdir libsdl2-ttf)
+  cm "$d" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON
+}
+dep_box2d() {
+  local d
+  d=$(srcdir box2d)
+  cm "$d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+dep_pugixml() {
+  local d
+  d=$(srcdir pugixml)
+  cm "$d" -DPUGIXML_BUILD_TESTS=OFF
+}
+dep_sqlite() {
+  local d
+  # sqlite: the amalgamation is made by the host's tools, then compiled once without threads.
+  d=$(srcdir sqlite3)
+  (mkdir -p "$d/_host" && cd "$d/_host" && ../configure --disable-tcl >_web.log 2>&1 && make sqlite3.c >>_web.log 2>&1 &&
+     emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION=1 >>_web.log 2>&1 &&
+     emar rcs "$P/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$d/sqlite3ext.h" "$P/include/" 2>/dev/null ||
+     cp sqlite3.h "$P/include/") || { tail -30 "$d/_host/_web.log"; exit 1; }
+}
+dep_gif() {
+  local d
+  d=$(srcdir giflib)
+  (cd "$d" && emmake make -j"$jobs" libgif.a CC=emcc AR=emar CFLAGS="-O2 -Wall" >_web.log 2>&1 &&
+     cp libgif.a "$P/lib/" && cp gif_lib.h "$P/include/") || { tail -30 "$d/_web.log"; exit 1; }
+}
+
 build_deps() {
   echo "build-web: building the libraries into $deps"
   rm -rf "$deps"
@@ -65,57 +141,16 @@ build_deps() {
   (cd "$deps/src" && apt-get source --only-source "${sources[@]}" >"$deps/src/fetch.log" 2>&1) ||
     { tail -20 "$deps/src/fetch.log"; echo "build-web: apt-get source failed (scripts/install-deps.sh --web adds the deb-src entry)" >&2; exit 1; }
   export PKG_CONFIG_LIBDIR="$P/lib/pkgconfig:$P/share/pkgconfig"
-  local d
-
-  d=$(srcdir zlib)
-  (cd "$d" && emconfigure ./configure --static --prefix="$P" >_web.log 2>&1 && emmake make -j"$jobs" libz.a >>_web.log 2>&1 &&
-     emmake make install >>_web.log 2>&1) || { tail -30 "$d/_web.log"; exit 1; }
-
-  d=$(srcdir libpng1.6)
-  cm "$d" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF
-
-  d=$(srcdir freetype)
-  cm "$d" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON
-
-  d=$(srcdir harfbuzz)
-  cm "$d" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF \
-     -DHB_BUILD_UTILS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON -DCMAKE_CXX_FLAGS=-DHB_NO_MT -DCMAKE_C_FLAGS=-DHB_NO_MT
-
-  d=$(srcdir libsdl2)
-  cm "$d" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
-
-  d=$(srcdir libsdl2-image)
-  cm "$d" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
-     -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF \
-     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
-     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
-     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-
-  d=$(srcdir libsdl2-mixer)
-  cm "$d" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON \
-     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-     -DSDL2MIXER_VORBIS=OFF
-
-  d=$(srcdir libsdl2-ttf)
-  cm "$d" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON
-
-  d=$(srcdir box2d)
-  cm "$d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
-
-  d=$(srcdir pugixml)
-  cm "$d" -DPUGIXML_BUILD_TESTS=OFF
-
-  # sqlite: the amalgamation is made by the host's tools, then compiled once without threads.
-  d=$(srcdir sqlite3)
-  (mkdir -p "$d/_host" && cd "$d/_host" && ../configure --disable-tcl >_web.log 2>&1 && make sqlite3.c >>_web.log 2>&1 &&
-     emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION=1 >>_web.log 2>&1 &&
-     emar rcs "$P/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$d/sqlite3ext.h" "$P/include/" 2>/dev/null ||
-     cp sqlite3.h "$P/include/") || { tail -30 "$d/_host/_web.log"; exit 1; }
-
-  d=$(srcdir giflib)
-  (cd "$d" && emmake make -j"$jobs" libgif.a CC=emcc AR=emar CFLAGS="-O2 -Wall" >_web.log 2>&1 &&
-     cp libgif.a "$P/lib/" && cp gif_lib.h "$P/include/") || { tail -30 "$d/_web.log"; exit 1; }
+  # Three independent chains at once; the SDL satellites once their inputs are there.
+  local fonts sdl rest image mixer ttf
+  ( dep_zlib && dep_png && dep_freetype && dep_harfbuzz ) & fonts=$!
+  ( dep_sdl ) & sdl=$!
+  ( dep_box2d && dep_pugixml && dep_sqlite && dep_gif ) & rest=$!
+  wait "$fonts" && wait "$sdl" || exit 1
+  ( dep_image ) & image=$!
+  ( dep_mixer ) & mixer=$!
+  ( dep_ttf ) & ttf=$!
+  wait "$image" && wait "$mixer" && wait "$ttf" && wait "$rest" || exit 1
 
   touch "$deps/done"
   echo "build-web: libraries ready"
@@ -167,12 +202,21 @@ for font in "$assets"/fonts/*.tt[fc] "$assets"/fonts/*.otf; do
   mv "$font.subset" "$font"
 done
 
+# The sounds at 48 kbit/s mono (the desktop's are up to 112): voices and tunes sound the same on a
+# tablet's speaker, and the first visit downloads a quarter less of them (a file that would
+# grow stays as it is).
+find "$assets" -name '*.mp3' -print0 |
+  xargs -0 -P"$jobs" -I{} sh -c 'lame --quiet --mp3input -b 48 -m m "$1" "$1.web" &&
+    if [ "$(stat -c %s "$1.web")" -lt "$(stat -c %s "$1")" ]; then mv "$1.web" "$1"; else rm "$1.web"; fi' _ {}
+
 # The program.
 export PKG_CONFIG_LIBDIR="$P/lib/pkgconfig:$P/share/pkgconfig"
 emcmake cmake -S "$src" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRUITPLAY_WEB=ON \
   -DFRUITPLAY_PREBUILT_ASSETS="$assets" -DFRUITPLAY_WEB_ASSETS="$assets" \
   -DCMAKE_PREFIX_PATH="$P" -DCMAKE_FIND_ROOT_PATH="$P" >"$out/configure.log" 2>&1 ||
   { tail -40 "$out/configure.log"; exit 1; }
+# The link packs the assets, which CMake does not track: it links again each time.
+rm -f "$out/build/main/fruitplay.js" "$out/build/main/fruitplay.wasm" "$out/build/main/fruitplay.data"
 cmake --build "$out/build" -j"$jobs" --target fruitplay
 
 # The site.

@@ -39,13 +39,22 @@ function check(ok, what) {
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                  ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
                  ".png": "image/png", ".json": "application/json" };
+// Compressed once before the first visit, as a server keeps its files precompressed.
 const compressed = new Map();
+function precompress(dir) {
+  for (const name of fs.readdirSync(dir)) {
+    const file = path.join(dir, name);
+    if (fs.statSync(file).isDirectory()) precompress(file);
+    else if (path.extname(file) !== ".png") compressed.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+  }
+}
 function serve() {
+  precompress(path.resolve(siteDir));
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://localhost");
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, "");
     if (rel === "" || rel.endsWith("/")) rel += "index.html";
-    const file = path.join(siteDir, path.normalize(rel));
+    const file = path.join(path.resolve(siteDir), path.normalize(rel));
     if (!file.startsWith(path.resolve(siteDir) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       return res.end();
@@ -116,8 +125,8 @@ function visibleNode(tree, picture) {
 }
 
 function centre(node) {
-  const [x, y, w, h] = node.box;
-  return [Math.round(x + w / 2), Math.round(y + h / 2)];
+  const [x0, y0, x1, y1] = node.box;
+  return [Math.round((x0 + x1) / 2), Math.round((y0 + y1) / 2)];
 }
 
 // Frames until a scene other than `from` runs, at most `limit` seconds of frames.
@@ -208,7 +217,7 @@ async function main() {
     await page.reload({ waitUntil: "domcontentloaded" });
     await waitForScene(page, "MenuSence");
     const stored = await ask(page, "settings");
-    check(stored.settings && stored.settings.appUseTime_new === 1, "a reload keeps the settings store");
+    check(stored.settings && stored.settings.appUseTime_new >= 1, "a reload keeps the settings store");
     await page.evaluate(() => Module.pauseMainLoop());
     await ask(page, "frames 1");
     const menuWeb = await ask(page, "tree");
@@ -221,7 +230,7 @@ async function main() {
       await native.ask("frames 1");
       await native.ask(`shot ${nativeShot}`);
       await ask(page, "frames 1");
-      const webShot = await page.screenshot({ clip: { x: 0, y: 0, width: 800, height: 480 } });
+      const webShot = Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width: 800, height: 480 } }));
       fs.writeFileSync(path.join(outDir, `web-${label}.png`), webShot);
       const d = await difference(page, webShot, fs.readFileSync(nativeShot));
       check(d.share <= 0.06, `${label}: the picture matches the desktop's (${(100 * d.share).toFixed(2)}% of pixels differ)`);
@@ -292,7 +301,10 @@ async function main() {
     await page.reload({ waitUntil: "domcontentloaded" });
     await waitForScene(page, "MenuSence");
     const after = (await ask(page, "settings")).settings;
-    check(JSON.stringify(after) === JSON.stringify(before), "a reload keeps every setting");
+    // appUseTime_new counts the starts: a reload is one more.
+    const changed = Object.keys(before).filter((k) => k !== "appUseTime_new" && after[k] !== before[k]);
+    check(changed.length === 0 && after.appUseTime_new === before.appUseTime_new + 1,
+          "a reload keeps every setting " + changed.map((k) => `${k}: ${before[k]} -> ${after[k]}`).join(", "));
     const records = await page.evaluate(() => FS.readdir("/data").filter((n) => n !== "." && n !== ".."));
     check(records.includes("settings.txt"), `the data folder survives a reload (${records.join(", ")})`);
 

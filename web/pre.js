@@ -4,7 +4,23 @@
 // write, a rename, a removal) schedules a write-back at the end of the current turn, so a reload
 // or a closed tab keeps what was saved; one write-back runs at a time, and a change during one
 // schedules another.
+// The packed pictures and sounds are the program's to decode: the browser's preload decoders
+// would only spend the start-up time on copies nobody uses.
+Module.noImageDecoding = true;
+Module.noAudioDecoding = true;
+
 Module.preRun = Module.preRun || [];
+// Read back while the assets unpack and the code compiles; main waits for it.
+Module.preRun.push(function() {
+  FS.mkdir("/data");
+  FS.mount(IDBFS, {}, "/data");
+  addRunDependency("fruitplay-data");
+  FS.syncfs(true, function(err) {
+    if (err) console.warn("fruitplay: the saved progress could not be read", err);
+    Module.fruitplayDataReady = true;
+    removeRunDependency("fruitplay-data");
+  });
+});
 Module.preRun.push(function() {
   var syncing = false, again = false, scheduled = false;
   function writeBack() {

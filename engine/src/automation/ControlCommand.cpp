@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/core/Touch.h"
@@ -33,8 +36,18 @@ std::vector<std::string_view> words(std::string_view s) {
 }
 
 bool toDouble(std::string_view word, double& out) {
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+#else
+    // A standard library without from_chars for floating point (emscripten's): the classic
+    // locale's stream reads the same words; a sign must be a minus, as for from_chars.
+    if (word.empty() || word[0] == '+') return false;
+    std::istringstream in{std::string(word)};
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+#endif
 }
 
 bool toInt(std::string_view word, int& out) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -100,8 +101,19 @@ std::string Value::asString() const {
     case Type::Bool: return std::get<bool>(data_) ? "true" : "false";
     case Type::Double: {
         char buf[64];
+#if defined(__cpp_lib_to_chars)
         auto result = std::to_chars(buf, buf + sizeof buf, std::get<double>(data_));
         return std::string(buf, result.ptr);
+#else
+        // Without floating-point to_chars (emscripten's library): the shortest %g that reads
+        // back as the same number.
+        const double v = std::get<double>(data_);
+        for (int precision = 1; precision <= 17; ++precision) {
+            std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+            if (std::strtod(buf, nullptr) == v) break;
+        }
+        return buf;
+#endif
     }
     default: return {};
     }

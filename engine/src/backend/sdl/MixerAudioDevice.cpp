@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __linux__
 #include <dlfcn.h>
+#endif
 
 #include "engine/services/Log.h"
 
@@ -21,8 +23,10 @@ void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // The ALSA library prints every failed step of opening a device on stderr (nine lines when
 // there is no sound card). SDL loads it by name when it tries ALSA; loaded here first, the same
-// library keeps a handler that prints nothing. Without ALSA there is nothing to quieten.
+// library keeps a handler that prints nothing. Without ALSA (or off Linux) there is nothing to
+// quieten.
 void quietenAlsa() {
+#ifdef __linux__
     static bool done = false;
     if (done) return;
     done = true;
@@ -30,6 +34,7 @@ void quietenAlsa() {
     if (!alsa) return;
     using SetHandler = int (*)(AlsaErrorHandler);
     if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
+#endif
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// The loader pool where there are no threads (the browser): the main loop decodes a few pictures
-// per frame, so a loading scene still shows its progress between them.
+// The loader pool where there are no threads (the browser): the main loop decodes pictures for a
+// few milliseconds per frame, so a loading scene still shows its progress between them.
+#include <emscripten.h>
+
 #include <deque>
 
 #include "engine/core/MainThread.h"
@@ -9,8 +11,9 @@ namespace engine {
 
 namespace {
 
-// Pictures decoded per frame: enough to load quickly, few enough that a frame stays short.
-constexpr int kDecodesPerFrame = 3;
+// Decoding time per frame: enough to load quickly, little enough that a frame at 40 fps keeps
+// its beat. At least one picture per frame, however long it takes.
+constexpr double kBudgetMs = 12.0;
 
 class MainLoopLoaderPool final : public LoaderPool {
 public:
@@ -34,7 +37,12 @@ private:
         MainThread::post([this, alive = alive_] {
             if (!*alive) return;
             scheduled_ = false;
-            for (int i = 0; i < kDecodesPerFrame && !jobs_.empty(); ++i) runOne();
+            // settle() or drain() may have emptied the queue since this turn was posted.
+            const double start = emscripten_get_now();
+            while (!jobs_.empty()) {
+                runOne();
+                if (emscripten_get_now() - start >= kBudgetMs) break;
+            }
             if (!jobs_.empty()) schedule();
         });
     }
