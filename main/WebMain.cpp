@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/InterfaceLanguage.h"
 #include "engine/automation/ControlInterpreter.h"
 #include "engine/automation/HeadlessDriver.h"
 #include "engine/core/Platform.h"
@@ -29,10 +30,14 @@ engine::ControlInterpreter* interpreter = nullptr;
 } // namespace
 
 // Called by main once the saved data is back from IndexedDB. The browser build lists all
-// seven games; the page's ?games=N lists fewer (1 to 7).
-extern "C" EMSCRIPTEN_KEEPALIVE int fp_start(int games) {
+// seven games; the page's ?games=N lists fewer (1 to 7). The interface speaks the page's ?lang=
+// (zh or en), else the browser's language as the desktop follows the locale.
+extern "C" EMSCRIPTEN_KEEPALIVE int fp_start(int games, const char* lang, const char* browserLanguage) {
     if (app) return 0;
     LoadingSence::objNum = games >= 1 && games <= 7 ? games : 7;
+    InterfaceLanguage::Language language = InterfaceLanguage::fromLocaleName(browserLanguage ? browserLanguage : "");
+    if (lang && *lang) InterfaceLanguage::fromCode(lang, language);
+    InterfaceLanguage::set(language);
     if (!engine::FileUtils::getInstance()->setWritablePath(kDataDir)) {
         engine::log("main", "the data directory %s is not writable", kDataDir);
         return 1;
@@ -70,8 +75,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fp_control(const char* line) {
 // web/pre.js has read /data back from IndexedDB before main runs.
 int main() {
     EM_ASM({
-        var games = parseInt(new URLSearchParams(location.search).get("games") || "7", 10);
-        _fp_start(isNaN(games) ? 7 : games);
+        var query = new URLSearchParams(location.search);
+        var games = parseInt(query.get("games") || "7", 10);
+        Module.ccall("fp_start", "number", ["number", "string", "string"],
+                     [isNaN(games) ? 7 : games, query.get("lang") || "", navigator.language || ""]);
     });
     return 0;
 }

@@ -209,6 +209,9 @@ find "$assets" -name '*.mp3' -print0 |
   xargs -0 -P"$jobs" -I{} sh -c 'lame --quiet --mp3input -b 48 -m m "$1" "$1.web" &&
     if [ "$(stat -c %s "$1.web")" -lt "$(stat -c %s "$1")" ]; then mv "$1.web" "$1"; else rm "$1.web"; fi' _ {}
 
+# The pictures compressed harder, without changing a pixel.
+find "$assets" -name '*.png' -print0 | xargs -0 -n 20 -P"$jobs" optipng -quiet -o2 -strip all
+
 # The program.
 export PKG_CONFIG_LIBDIR="$P/lib/pkgconfig:$P/share/pkgconfig"
 emcmake cmake -S "$src" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFRUITPLAY_WEB=ON \

@@ -8,7 +8,7 @@
 # (dpkg-buildpackage, debhelper, lintian, hardening-check); debian/control's Build-Depends are
 # in the main list.
 # With --web it installs what scripts/build-web.sh and scripts/test-web.sh need: emscripten,
-# chromium, nodejs, the font subsetter, and the source packages' entry (a deb-src copy of the
+# chromium, nodejs, the font subsetter, a PNG optimiser, and the source packages' entry (a deb-src copy of the
 # machine's own apt sources, so the libraries are built from the same archive the machine uses);
 # puppeteer-core comes from npm into build-web/node (it drives the system chromium, downloads none).
 set -euo pipefail
@@ -32,8 +32,7 @@ for arg in "$@"; do
     --deb) packages+=(dpkg-dev debhelper lintian devscripts) ;;
     --web)
       web=1
-      packages+=(emscripten chromium libharfbuzz-bin ninja-build tcl dpkg-dev fonts-noto-cjk
-                 python3 gzip)
+      packages+=(emscripten chromium libharfbuzz-bin optipng ninja-build tcl dpkg-dev python3 gzip)
       # A node that brings its own npm (another vendor's nodejs) conflicts with Debian's npm.
       command -v node >/dev/null 2>&1 || packages+=(nodejs)
       command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -170,7 +170,8 @@ function percentile(values, p) {
 
 async function main() {
   const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // Chinese, as the desktop build without a locale (the headless browser's language is English).
+  const url = `http://127.0.0.1:${server.address().port}/?lang=zh`;
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
@@ -306,7 +307,8 @@ async function main() {
     check(changed.length === 0 && after.appUseTime_new === before.appUseTime_new + 1,
           "a reload keeps every setting " + changed.map((k) => `${k}: ${before[k]} -> ${after[k]}`).join(", "));
     const records = await page.evaluate(() => FS.readdir("/data").filter((n) => n !== "." && n !== ".."));
-    check(records.includes("settings.txt"), `the data folder survives a reload (${records.join(", ")})`);
+    check(records.includes("settings.txt") && records.includes("user_record.db3"),
+          `the settings store and the records database survive a reload (${records.join(", ")})`);
 
     // ---- offline ----
     await page.setOfflineMode(true);
@@ -316,6 +318,14 @@ async function main() {
     const offline = (await ask(page, "settings")).settings || {};
     check(offline.savedItemNo === 7, "offline, the progress is there too");
     await page.setOfflineMode(false);
+
+    // ---- the letterbox fills a window of any shape ----
+    for (const [w, h] of [[480, 800], [1280, 720]]) {
+      await page.setViewport({ width: w, height: h, hasTouch: true });
+      await new Promise((r) => setTimeout(r, 500));
+      const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      check(size[0] === w && size[1] === h, `the drawing fills a ${w}x${h} window (${size.join("x")})`);
+    }
 
     const siteBytes = fs.readdirSync(siteDir, { recursive: true })
       .map((f) => path.join(siteDir, f)).filter((f) => fs.statSync(f).isFile())

@@ -251,7 +251,9 @@ private:
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event, *app_);
         if (director->hasEnded()) {
+            // A page cannot close itself: it offers to start again.
             emscripten_cancel_main_loop();
+            EM_ASM({ if (Module.fruitplayEnded) Module.fruitplayEnded(); });
             return;
         }
         const double now = monotonicSeconds();
