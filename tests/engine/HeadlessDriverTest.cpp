@@ -164,6 +164,37 @@ TEST_F(HeadlessDriverTest, APressOnABarReachesNobody) {
     }
 }
 
+// A driver attached to a platform already running (the browser page's) drives and reads the
+// running scene through the same calls, and going away leaves the platform, the scene and the
+// event log as they were.
+TEST_F(HeadlessDriverTest, AnAttachedDriverDrivesTheRunningSceneAndTearsNothingDown) {
+    HeadlessDriver owner(options(1600, 960));
+    ASSERT_TRUE(owner.ok());
+    TapLayer* layer = TapLayer::create();
+    owner.runScene(sceneWith(layer));
+    owner.takeEvents();
+    {
+        HeadlessDriver::Options o;
+        o.attach = true;
+        HeadlessDriver attached(o);
+        ASSERT_TRUE(attached.ok());
+        EXPECT_EQ(attached.dataDir(), owner.dataDir());
+        EXPECT_EQ(attached.sceneName(), "TapLayer");
+        EXPECT_EQ(attached.tree().size(), owner.tree().size());
+        attached.tap(200, 240);   // through the running window's letterbox, in design units
+        attached.keyBack();
+        EXPECT_EQ(layer->hits, 1);
+        EXPECT_EQ(layer->backs, 1);
+        EXPECT_TRUE(attached.setSetting("attachedKey", 3));
+    }
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildren().size(), 1u);
+    EXPECT_EQ(owner.sceneName(), "TapLayer");
+    EXPECT_EQ(owner.settings()["attachedKey"], 3);
+    EXPECT_FALSE(owner.takeEvents().empty());   // the log is still on: the write was recorded
+    owner.tap(200, 240);
+    EXPECT_EQ(layer->hits, 2);
+}
+
 TEST_F(HeadlessDriverTest, TreeListsEveryNodeInDrawingOrder) {
     HeadlessDriver driver(options());
     TapLayer* layer = TapLayer::create();
