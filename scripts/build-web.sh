@@ -43,7 +43,7 @@ sources=(
   pugixml=1.13-0.2
 )
 recipe=3   # raise when the way the libraries are built changes
-key=$( { printf '%s\n' "${sources[@]}"; echo "recipe $recipe"; emcc --version | head -1; } | sha256sum | cut -c1-16)
+key=$( { printf '%s\n' "${sources[@]}"; echo "recipe $recipe"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 deps=$deps_root/$key
 P=$deps/prefix
 
