@@ -196,8 +196,22 @@ for area in ("app", "shell", "games", "common", "util", "data", "engine", "conte
                 take(os.path.join(root, name))
 sys.stdout.write("".join(sorted(chars)))
 PY
+# The page has no system fonts to look up: every "system: FAMILY" of the font map becomes the file
+# fontconfig finds for it here, cut down to those characters (one face, so its index is 0).
+mkdir -p "$assets/fonts"
+map=$assets/fonts/fonts.map
+[ -f "$map" ] || map=$assets/fonts/fonts.txt
+while IFS= read -r family; do
+  found=$(fc-match -f '%{file}\n%{index}' "$family")
+  file=$(printf '%s\n' "$found" | sed -n 1p)
+  index=$(printf '%s\n' "$found" | sed -n 2p)
+  name=$(printf '%s' "$family" | tr -c 'A-Za-z0-9' '-').ttf
+  hb-subset --face-index="${index:-0}" --text-file="$out/font-text.txt" --output-file="$assets/fonts/$name" "$file"
+  sed -i "s|system: $family\$|$name|" "$map"
+done < <(sed -n 's/.*= *system: *//p' "$map" | sort -u)
 for font in "$assets"/fonts/*.tt[fc] "$assets"/fonts/*.otf; do
   [ -f "$font" ] || continue
+  grep -q "= *$(basename "$font")\$" "$map" 2>/dev/null && continue   # made just above
   hb-subset --face-index=0 --text-file="$out/font-text.txt" --output-file="$font.subset" "$font"
   mv "$font.subset" "$font"
 done
