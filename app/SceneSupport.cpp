@@ -1,5 +1,7 @@
 #include "app/SceneSupport.h"
 
+#include "engine/scene/Scene.h"
+
 #include <cstdlib>
 
 #include "engine/core/Clock.h"
@@ -28,6 +30,12 @@ void playSceneMusic(const std::string& file) {
 
 void smoothTexture(engine::Sprite* sprite) {
     if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
+}
+
+engine::Scene* sceneWith(engine::Node* layer) {
+    auto* scene = engine::Scene::create();
+    if (layer) scene->addChild(layer);
+    return scene;
 }
 
 void addBackground(engine::Node* layer, engine::Node* background, const engine::Size& win) {

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+class Scene;
 class Sprite;
 class Label;
 }
@@ -34,6 +35,9 @@ inline void setWindowScale(engine::Node* node, float s, const engine::Size& win)
 }
 // Anti-aliased (smooth) filtering for the sprite's picture; nothing for none or a sprite without one.
 void smoothTexture(engine::Sprite* sprite);
+// A new scene holding `layer` (none when the layer could not be built): every scene class's
+// createScene ends in it.
+engine::Scene* sceneWith(engine::Node* layer);
 // A background: centred, window scale 1, z-order -1.
 void addBackground(engine::Node* layer, engine::Node* background, const engine::Size& win);
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/SceneSupport.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 #include "engine/scene/Layer.h"
@@ -73,9 +74,7 @@ public:
 
     static engine::Scene* createScene(int item) {
         itemNo = item;
-        auto* scene = engine::Scene::create();
-        if (auto* layer = create()) scene->addChild(layer);
-        return scene;
+        return sceneWith(create());
     }
     static Self* create() { return engine::createAutoreleased<Self>(); }
 

@@ -163,9 +163,7 @@ public:
     static engine::Scene* createScene(int pageNo, bool changeBgMusic) {
         curentPageNo = pageNo;
         isChaneBgMusic = changeBgMusic;
-        auto* scene = engine::Scene::create();
-        if (auto* layer = create()) scene->addChild(layer);
-        return scene;
+        return sceneWith(create());
     }
     static Self* create() { return engine::createAutoreleased<Self>(); }
 

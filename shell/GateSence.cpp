@@ -51,9 +51,7 @@ std::function<Scene*()> GateSence::entryOpener(int entry) {
 Scene* GateSence::createScene(int itemNo_, bool changeBgMusic_) {
     itemNo = itemNo_;
     changeBgMusic = changeBgMusic_;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 GateSence* GateSence::create() { return createAutoreleased<GateSence>(); }

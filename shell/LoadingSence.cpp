@@ -44,9 +44,7 @@ std::vector<std::string> LoadingSence::preloadedPictures() {
 }
 
 Scene* LoadingSence::createScene() {
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 LoadingSence* LoadingSence::create() { return createAutoreleased<LoadingSence>(); }

@@ -58,9 +58,7 @@ constexpr float kEmptyReturnSeconds = 2.0f;
 
 Scene* GameSence303::createScene(int gate) {
     id = gate;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 GameSence303* GameSence303::create() { return createAutoreleased<GameSence303>(); }

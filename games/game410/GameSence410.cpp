@@ -52,9 +52,7 @@ constexpr float kSlotX[GameSence410::kSlotCount] = {45, 58, 71};
 Scene* GameSence410::createScene(int level, bool autoPlay) {
     id = level;
     isAutoPlay = autoPlay;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 GameSence410* GameSence410::create() { return createAutoreleased<GameSence410>(); }

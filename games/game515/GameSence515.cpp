@@ -47,9 +47,7 @@ void stopEffectsAndPlay(const std::string& file) {
 
 Scene* GameSence515::createScene(int level) {
     id = level;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 GameSence515* GameSence515::create() { return createAutoreleased<GameSence515>(); }

@@ -52,9 +52,7 @@ constexpr int kLastLevel = 15;
 Scene* GameSence583::createScene(int level, bool autoPlay) {
     id = level;
     isAutoPlay = autoPlay;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 GameSence583* GameSence583::create() { return createAutoreleased<GameSence583>(); }

@@ -40,9 +40,7 @@ void stopVoice() {
 Scene* Game619GameSence::createScene(int item, bool autoPlay) {
     itemNo = placeInRange(item, 1, kCardCount);
     isAutoPlay = autoPlay;
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 Game619GameSence* Game619GameSence::create() { return createAutoreleased<Game619GameSence>(); }

@@ -21,10 +21,8 @@ constexpr int kHidesToFinish = 6;
 
 Scene* Game661GameFiveSence::createScene(int quizId) {
     id = quizId;
-    return QuizScaffold::sceneWith(create());
+    return sceneWith(create());
 }
-
-Game661GameFiveSence* Game661GameFiveSence::create() { return createAutoreleased<Game661GameFiveSence>(); }
 
 bool Game661GameFiveSence::init() {
     if (!Layer::init()) return false;
@@ -65,10 +63,6 @@ void Game661GameFiveSence::hiddenSameIdObj(int tag) {
 void Game661GameFiveSence::actionFinishCallback() {
     if (hideCount++ >= kHidesToFinish - 1) done = true;
 }
-
-int Game661GameFiveSence::range_random(int a, int b) { return effects::range_random(a, b); }
-
-void Game661GameFiveSence::keyback() { board.back(id); }
 
 void Game661GameFiveSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {

@@ -10,12 +10,11 @@
 // Quiz five: ten pictures of which three objects stand twice (one of 4–5, one of 6–8, one of
 // 9–10; objects 1–3 never show). A tap on a pair hides both; after the sixth hide, 10 ticks,
 // the quiz goes home.
-class Game661GameFiveSence : public engine::Layer {
+class Game661GameFiveSence : public QuizScene<Game661GameFiveSence> {
 public:
     static int id;
 
     static engine::Scene* createScene(int id);
-    static Game661GameFiveSence* create();
     bool init() override;
 
     void addObjSprite(const std::string& file, int slot, int tag);
@@ -23,8 +22,6 @@ public:
     void hiddenSameIdObj(int tag);
     // A pair picture has vanished.
     void actionFinishCallback();
-    int range_random(int a, int b);
-    void keyback();
 
     // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
@@ -32,7 +29,6 @@ public:
     void tick();
 
 private:
-    QuizScaffold board;
     int hideCount = 0;
     bool done = false;
     int afterDoneCount = 0;

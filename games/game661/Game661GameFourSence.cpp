@@ -27,10 +27,8 @@ const char* questionKey(int type) {
 Scene* Game661GameFourSence::createScene(int quizId, int typeId) {
     id = quizId;
     currentTypeId = typeId;
-    return QuizScaffold::sceneWith(create());
+    return sceneWith(create());
 }
-
-Game661GameFourSence* Game661GameFourSence::create() { return createAutoreleased<Game661GameFourSence>(); }
 
 bool Game661GameFourSence::init() {
     if (!Layer::init()) return false;
@@ -58,10 +56,6 @@ void Game661GameFourSence::addObjSprite(const std::string& file, int slot, int) 
         board.addObject(file, QuizScaffold::Grid::ThreeRow, slot, kMiddle);
     }
 }
-
-int Game661GameFourSence::range_random(int a, int b) { return effects::range_random(a, b); }
-
-void Game661GameFourSence::keyback() { board.back(id); }
 
 void Game661GameFourSence::touchObjects(const Vec2& point) {
     int rightTag = 0;

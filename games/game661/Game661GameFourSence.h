@@ -10,7 +10,7 @@
 // Quiz four: one object three times, large, middle-sized and small in random slots. Type 1 asks
 // for the largest copy, type 2 for the smallest; 10 ticks after a right answer type 2 follows
 // on a new board, and after it the quiz goes home.
-class Game661GameFourSence : public engine::Layer {
+class Game661GameFourSence : public QuizScene<Game661GameFourSence> {
 public:
     static int id;
     // 1 = pick the largest copy, 2 = pick the smallest.
@@ -22,14 +22,11 @@ public:
     static constexpr int kSmallest = 3;
 
     static engine::Scene* createScene(int id, int currentTypeId);
-    static Game661GameFourSence* create();
     bool init() override;
 
     // A copy in slot 1..3 of the row, sized and tagged by whether the slot is the large or the
     // small one; the third argument is not read.
     void addObjSprite(const std::string& file, int slot, int unused);
-    int range_random(int a, int b);
-    void keyback();
 
     // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
@@ -37,7 +34,6 @@ public:
     void tick();
 
 private:
-    QuizScaffold board;
     int largeSlot = 0;
     int smallSlot = 0;
     bool answered = false;

@@ -11,10 +11,8 @@ int Game661GameOneSence::id = 1;
 
 Scene* Game661GameOneSence::createScene(int quizId) {
     id = quizId;
-    return QuizScaffold::sceneWith(create());
+    return sceneWith(create());
 }
-
-Game661GameOneSence* Game661GameOneSence::create() { return createAutoreleased<Game661GameOneSence>(); }
 
 bool Game661GameOneSence::init() {
     if (!Layer::init()) return false;
@@ -28,10 +26,6 @@ bool Game661GameOneSence::init() {
 void Game661GameOneSence::addObjSprite(const std::string& file, int slot, int tag) {
     board.addObject(file, QuizScaffold::Grid::Ten, slot, tag);
 }
-
-int Game661GameOneSence::range_random(int a, int b) { return effects::range_random(a, b); }
-
-void Game661GameOneSence::keyback() { board.back(id); }
 
 void Game661GameOneSence::touchObjects(const Vec2& point) {
     Sprite* hit = nullptr;

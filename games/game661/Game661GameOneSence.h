@@ -10,17 +10,14 @@
 // Quiz one: the ten objects stand in their own slots; each tap spins, shrinks and hides one and
 // says its name. Within a second of the last one vanishing the right sound plays and the quiz
 // goes home.
-class Game661GameOneSence : public engine::Layer {
+class Game661GameOneSence : public QuizScene<Game661GameOneSence> {
 public:
     static int id;
 
     static engine::Scene* createScene(int id);
-    static Game661GameOneSence* create();
     bool init() override;
 
     void addObjSprite(const std::string& file, int slot, int tag);
-    int range_random(int a, int b);
-    void keyback();
 
     // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
@@ -28,6 +25,5 @@ public:
     void tick();
 
 private:
-    QuizScaffold board;
     bool done = false;
 };

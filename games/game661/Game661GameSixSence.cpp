@@ -22,10 +22,8 @@ constexpr int kLastGate = 3;
 Scene* Game661GameSixSence::createScene(int quizId, int gate) {
     id = quizId;
     currentGate = gate;
-    return QuizScaffold::sceneWith(create());
+    return sceneWith(create());
 }
-
-Game661GameSixSence* Game661GameSixSence::create() { return createAutoreleased<Game661GameSixSence>(); }
 
 bool Game661GameSixSence::init() {
     if (!Layer::init()) return false;
@@ -64,10 +62,6 @@ bool Game661GameSixSence::isObjOccur(int tag) const {
 void Game661GameSixSence::actionFinishCallback() {
     if (++foundCount >= static_cast<int>(tempObjList.size())) done = true;
 }
-
-int Game661GameSixSence::range_random(int a, int b) { return effects::range_random(a, b); }
-
-void Game661GameSixSence::keyback() { board.back(id); }
 
 void Game661GameSixSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {

@@ -13,14 +13,13 @@
 // then they vanish, the ten objects stand as answers and the second question is asked. Each
 // remembered object found vanishes; when all are found, 10 ticks later the next gate, and after
 // gate 3 the quiz goes home.
-class Game661GameSixSence : public engine::Layer {
+class Game661GameSixSence : public QuizScene<Game661GameSixSence> {
 public:
     static int id;
     // The gate, 1..3: how many objects are to be remembered (2 + gate).
     static int currentGate;
 
     static engine::Scene* createScene(int id, int currentGate);
-    static Game661GameSixSence* create();
     bool init() override;
 
     // One object to remember on the five-slot row.
@@ -31,8 +30,6 @@ public:
     bool isObjOccur(int tag) const;
     // A found answer has vanished.
     void actionFinishCallback();
-    int range_random(int a, int b);
-    void keyback();
 
     // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
@@ -45,7 +42,6 @@ private:
     // Tick 50: the objects to remember go, the answers and the second question come.
     void showAnswers();
 
-    QuizScaffold board;
     // The objects to remember; the scene graph owns them.
     std::vector<engine::Sprite*> tempObjList;
     int foundCount = 0;

@@ -20,10 +20,8 @@ constexpr int kNextTicks = 5;
 Scene* Game661GameThreeSence::createScene(int quizId, int objId) {
     id = quizId;
     currentObjId = objId;
-    return QuizScaffold::sceneWith(create());
+    return sceneWith(create());
 }
-
-Game661GameThreeSence* Game661GameThreeSence::create() { return createAutoreleased<Game661GameThreeSence>(); }
 
 bool Game661GameThreeSence::init() {
     if (!Layer::init()) return false;
@@ -50,10 +48,6 @@ void Game661GameThreeSence::actionFinishCallback(Node*) {
     // When the only copy is the one put into slot 27 the copy count is 0: the first find ends it.
     if (foundCount >= copyCount) done = true;
 }
-
-int Game661GameThreeSence::range_random(int a, int b) { return effects::range_random(a, b); }
-
-void Game661GameThreeSence::keyback() { board.back(id); }
 
 void Game661GameThreeSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {

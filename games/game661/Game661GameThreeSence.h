@@ -12,7 +12,7 @@
 // Quiz three: 27 random objects with at least one copy of the object to find (slot 27 holds it
 // when the draws gave none); its name is said on the 18th tick. Each found copy vanishes; 5 ticks
 // after the last one the next object is asked for, and after object 10 the quiz goes home.
-class Game661GameThreeSence : public engine::Layer {
+class Game661GameThreeSence : public QuizScene<Game661GameThreeSence> {
 public:
     static int id;
     // The object to find, 1..10.
@@ -20,14 +20,11 @@ public:
     static constexpr int kSlotCount = 27;
 
     static engine::Scene* createScene(int id, int currentObjId);
-    static Game661GameThreeSence* create();
     bool init() override;
 
     void addObjSprite(const std::string& file, int slot, int tag);
     // A found copy has vanished.
     void actionFinishCallback(engine::Node* node);
-    int range_random(int a, int b);
-    void keyback();
 
     // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
@@ -35,7 +32,6 @@ public:
     void tick();
 
 private:
-    QuizScaffold board;
     int copyCount = 0;
     int foundCount = 0;
     int tickCount = 0;

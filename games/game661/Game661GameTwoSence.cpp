@@ -20,10 +20,8 @@ constexpr int kNextTicks = 15;
 Scene* Game661GameTwoSence::createScene(int quizId, int objId) {
     id = quizId;
     currentObjId = objId;
-    return QuizScaffold::sceneWith(create());
+    return sceneWith(create());
 }
-
-Game661GameTwoSence* Game661GameTwoSence::create() { return createAutoreleased<Game661GameTwoSence>(); }
 
 bool Game661GameTwoSence::init() {
     if (!Layer::init()) return false;
@@ -43,10 +41,6 @@ bool Game661GameTwoSence::init() {
 void Game661GameTwoSence::addObjSprite(const std::string& file, int slot, int tag) {
     board.addObject(file, QuizScaffold::Grid::Ten, slot, tag);
 }
-
-int Game661GameTwoSence::range_random(int a, int b) { return effects::range_random(a, b); }
-
-void Game661GameTwoSence::keyback() { board.back(id); }
 
 void Game661GameTwoSence::touchObjects(const Vec2& point) {
     for (Sprite* object : board.objects()) {

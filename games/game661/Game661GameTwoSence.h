@@ -11,19 +11,16 @@
 // Quiz two: the ten objects shuffled over the slots; the name of the object to find is said on
 // the 14th tick (1.4 s). A right tap counts; 15 ticks later the next object is asked for, and
 // after object 10 the quiz goes home.
-class Game661GameTwoSence : public engine::Layer {
+class Game661GameTwoSence : public QuizScene<Game661GameTwoSence> {
 public:
     static int id;
     // The object to find, 1..10.
     static int currentObjId;
 
     static engine::Scene* createScene(int id, int currentObjId);
-    static Game661GameTwoSence* create();
     bool init() override;
 
     void addObjSprite(const std::string& file, int slot, int tag);
-    int range_random(int a, int b);
-    void keyback();
 
     // A touch away from the back corner, by the quiz's own rule.
     void touchObjects(const engine::Vec2& point);
@@ -31,7 +28,6 @@ public:
     void tick();
 
 private:
-    QuizScaffold board;
     int tickCount = 0;
     bool answered = false;
     // Wrong taps of this question; the second makes the right picture(s) pulse once.

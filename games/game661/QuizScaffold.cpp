@@ -49,12 +49,6 @@ constexpr float kSwaySeconds = 2;
 
 std::string QuizScaffold::objectPicture(int n) { return numberedName("game661_obj", n, ".png"); }
 
-Scene* QuizScaffold::sceneWith(Layer* layer) {
-    auto* scene = Scene::create();
-    if (layer) scene->addChild(layer);
-    return scene;
-}
-
 void QuizScaffold::build(Layer* layer, const std::string& questionKey) {
     layer_ = layer;
     seedRandomFromClock();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneEffects.h"
 #include "app/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -34,8 +35,6 @@ public:
     static constexpr int kObjectCount = 10;
     static std::string objectPicture(int n);
 
-    // A new scene holding `layer` (none when the layer could not be built).
-    static engine::Scene* sceneWith(engine::Layer* layer);
 
     // The common building steps up to the quiz's own objects: seeds the random generator, stops
     // the music, lays out the background, the back corner, the prompt board and the question
@@ -147,4 +146,17 @@ private:
     std::vector<engine::Sprite*> objects_;
     std::vector<const engine::Node*> taken_;
     bool leaving_ = false;
+};
+
+// What every quiz scene class repeats: building it, the random pick, the back key (to the
+// chooser's page of the quiz `Self::id`) and its scaffold.
+template <typename Self>
+class QuizScene : public engine::Layer {
+public:
+    static Self* create() { return engine::createAutoreleased<Self>(); }
+    int range_random(int a, int b) { return effects::range_random(a, b); }
+    void keyback() { board.back(Self::id); }
+
+protected:
+    QuizScaffold board;
 };

@@ -29,9 +29,7 @@ constexpr float kObjPoints[16][2] = {
 
 Scene* Game662GameSence::createScene(int gate) {
     gateId = placeInRange(gate, 1, gateCount);
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 Game662GameSence* Game662GameSence::create() { return createAutoreleased<Game662GameSence>(); }

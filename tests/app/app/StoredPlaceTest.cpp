@@ -68,7 +68,9 @@ TEST_F(StoredPlaceTest, EveryGamesStoredPlaceIsKeptInItsRange) {
             EXPECT_EQ(driver.sceneName(), row.scene);
             EXPECT_EQ(*row.place, below ? row.low : row.high);
             // The choosers that write their page back write the page they show.
-            if (row.entry == 2 || row.entry == 5) EXPECT_EQ(driver.settings()[game.settingsKey], *row.place);
+            if (row.entry == 2 || row.entry == 5) {
+                EXPECT_EQ(driver.settings()[game.settingsKey], *row.place);
+            }
             if (row.entry == 6) {
                 // Gate 1 is always open; the gates open are those up to one past the gates won,
                 // and no gate beyond the fifth is shown.
