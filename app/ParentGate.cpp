@@ -180,17 +180,7 @@ bool ParentGate::init() {
     }
 
     // Modal: every touch is the gate's, and the back key only closes it.
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyPressed = [](KeyCode, Event* e) { e->stopPropagation(); };
-    keys->onKeyReleased = [this](KeyCode code, Event* e) {
-        e->stopPropagation();
-        if (code == KEY_BACK) close();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenModally(this);
     schedule([this](float) { refresh(); }, 0.25f, "countdown");
     current = this;
     refresh();

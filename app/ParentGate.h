@@ -61,6 +61,8 @@ public:
     const std::string& entry() const { return entry_; }
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    // Closes the gate, its action untaken (the cancel button, the back key).
+    void close();
 
     // The Chinese numeral of 1..99 ("三十七" for 37); "" outside that range.
     static std::string chineseNumber(int n);
@@ -72,7 +74,6 @@ private:
     void press(const std::string& key);
     void submit();
     void refresh();
-    void close();
 
     std::function<void()> action_;
     int first_ = 0, second_ = 0;

@@ -63,6 +63,24 @@ void seedRandomFromClock();
 // Registers, with the layer as owner, a one-by-one touch listener calling the layer's
 // onTouchBegan / onTouchMoved / onTouchEnded / onTouchCancelled, and a keyboard listener that
 // runs keyback() when the back key is released (other keys are ignored).
+// A dialog's listeners: every touch goes to the dialog's onTouchBegan (none reaches what lies
+// below), no key reaches what lies below, and the back key calls its close().
+template <typename Dialog>
+void listenModally(Dialog* dialog) {
+    using namespace engine;
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [dialog](Touch* t, Event* e) { return dialog->onTouchBegan(t, e); };
+    dialog->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, dialog);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [](KeyCode, Event* e) { e->stopPropagation(); };
+    keys->onKeyReleased = [dialog](KeyCode code, Event* e) {
+        e->stopPropagation();
+        if (code == KEY_BACK) dialog->close();
+    };
+    dialog->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, dialog);
+}
+
 template <typename SceneLayer>
 void listenToTouchesAndBackKey(SceneLayer* layer) {
     using namespace engine;

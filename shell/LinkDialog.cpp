@@ -79,17 +79,7 @@ bool LinkDialog::init() {
     addChild(backButton_);
 
     // Modal: every touch is the dialog's, and the back key only closes it.
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyPressed = [](KeyCode, Event* e) { e->stopPropagation(); };
-    keys->onKeyReleased = [this](KeyCode code, Event* e) {
-        e->stopPropagation();
-        if (code == KEY_BACK) close();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenModally(this);
     return true;
 }
 

@@ -30,9 +30,10 @@ public:
 
     const std::string& url() const { return url_; }
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    // Takes the dialog away (its button, the back key).
+    void close();
 
 private:
-    void close();
 
     std::string url_;
     engine::Sprite* backButton_ = nullptr;
