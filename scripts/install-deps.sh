@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages fruitplay needs to build, generate its assets, run its tests
 # (the validators of the desktop entry, the AppStream metadata and the manual page among them, and
-# the virtual X display, window manager and mouse tool the window tests drive a real window with).
+# the virtual X display, window manager and mouse tool the window tests drive a real window with,
+# and stress-ng, which keeps every core busy for the start-up bench).
 # Packages already present are left alone; apt-get runs only when something is missing.
 # With --fuzz it also installs clang and its fuzzer runtime, for a build with FRUITPLAY_FUZZ=ON.
 # With --deb it also installs the tools that build and check the Debian packages of debian/
@@ -23,7 +24,7 @@ packages=(
   fonts-noto-color-emoji fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   espeak-ng lame sox libsox-fmt-mp3 libebur128-dev
   desktop-file-utils appstream man-db groff-base
-  libx11-dev xvfb xdotool openbox
+  libx11-dev xvfb xdotool openbox stress-ng
 )
 web=0
 for arg in "$@"; do

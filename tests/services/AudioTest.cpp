@@ -140,3 +140,31 @@ TEST_F(AudioTest, MixerDeviceOnTheDummyDriver) {
     Audio::getInstance()->setDevice(nullptr);
     EXPECT_FALSE(Audio::getInstance()->isBackgroundMusicPlaying());
 }
+
+// A device set after the first scene preloaded its effects (a window opens its sound device once
+// its first frame is shown) gets them preloaded too, each once; a later device does not.
+TEST_F(AudioTest, EffectsPreloadedBeforeTheDeviceArePreloadedIntoIt) {
+    struct Recorder : engine::AudioDevice {
+        std::vector<std::string>* preloads;
+        explicit Recorder(std::vector<std::string>* p) : preloads(p) {}
+        void playMusic(const std::string&, bool) override {}
+        void stopMusic() override {}
+        bool isMusicPlaying() const override { return false; }
+        void setMusicVolume(float) override {}
+        unsigned playEffect(const std::string&) override { return 1; }
+        void stopAllEffects() override {}
+        void preloadEffect(const std::string& path) override { preloads->push_back(path); }
+    };
+    auto* audio = Audio::getInstance();
+    audio->setDevice(nullptr);
+    audio->preloadEffect("ef_btn.mp3");
+    audio->preloadEffect("ef_btn.mp3");
+    audio->preloadEffect("nowhere.mp3");   // not found: nothing to preload
+    std::vector<std::string> first, second;
+    audio->setDevice(std::make_unique<Recorder>(&first));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], engine::FileUtils::getInstance()->fullPathForFilename("ef_btn.mp3"));
+    audio->setDevice(std::make_unique<Recorder>(&second));
+    EXPECT_TRUE(second.empty());
+    audio->setDevice(nullptr);
+}

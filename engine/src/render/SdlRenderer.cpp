@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "render/TextureImpl.h"
@@ -114,6 +115,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize, bool present, 
     // damage.
     if (const char* whole = std::getenv("FRUITPLAY_BENCH_WHOLE_FRAMES"); whole && std::strcmp(whole, "1") == 0)
         damageTracking_ = false;
+    // For the start-up bench only: the program ends as soon as its first frame is shown.
+    if (const char* first = std::getenv("FRUITPLAY_BENCH_FIRST_FRAME"); first && std::strcmp(first, "exit") == 0)
+        exitAfterFirstFrame_ = present_;
     view_ = Letterbox::fit(size_, size_);
     applyMapping();
 }
@@ -243,6 +247,7 @@ void SdlRenderer::endFrame() {
     }
     if (present_) SDL_RenderPresent(sdl_);
     else SDL_RenderFlush(sdl_);
+    if (exitAfterFirstFrame_) std::_Exit(0);
 }
 
 namespace {

@@ -214,6 +214,7 @@ private:
     std::uint64_t frameNumber_ = 0;
 
     bool damageTracking_ = true;
+    bool exitAfterFirstFrame_ = false;
     bool keepsPixels_ = false;         // the output keeps its pixels between frames
     SDL_Window* window_ = nullptr;     // the window whose surface the output is, if any
     bool damaging_ = false;            // drawing inside damageRect_ only

@@ -24,9 +24,13 @@ Audio* Audio::getInstance() {
 Audio::Audio() : device_(std::make_unique<SilentAudioDevice>()) {}
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
+    silent_ = device == nullptr;
     device_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
     device_->setMusicVolume(musicVolume_ * musicLevel_);
     device_->setEffectsVolume(effectsLevel_);
+    if (!silent_)
+        for (const std::string& path : preloadedWhileSilent_) device_->preloadEffect(path);
+    preloadedWhileSilent_.clear();
 }
 
 std::string Audio::resolve(const std::string& file) const {
@@ -80,7 +84,10 @@ void Audio::stopAllEffects() {
 void Audio::preloadEffect(const std::string& file) {
     record(RecordedEvent{"effect.preload", {}}.with("file", file));
     std::string path = resolve(file);
-    if (!path.empty()) device_->preloadEffect(path);
+    if (path.empty()) return;
+    if (silent_ && std::find(preloadedWhileSilent_.begin(), preloadedWhileSilent_.end(), path) == preloadedWhileSilent_.end())
+        preloadedWhileSilent_.push_back(path);
+    device_->preloadEffect(path);
 }
 
 } // namespace engine

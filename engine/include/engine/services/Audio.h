@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/AudioDevice.h"
 
@@ -19,6 +20,9 @@ public:
 
     // Installs the device that makes the sound; nullptr puts back the silent default. The silent
     // device counts music as playing from a play until the next stop, even for a play-once track.
+    // The effects preloaded on the silent default are preloaded into the next device set (a
+    // window opens its sound device once its first frame is shown, after the first scene asked
+    // for them).
     void setDevice(std::unique_ptr<AudioDevice> device);
 
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -48,6 +52,8 @@ private:
     float musicVolume_ = 1.0f;
     float musicLevel_ = 1.0f;
     float effectsLevel_ = 1.0f;
+    bool silent_ = true;
+    std::vector<std::string> preloadedWhileSilent_;   // full paths, each once
 };
 
 } // namespace engine

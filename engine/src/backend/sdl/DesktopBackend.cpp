@@ -134,11 +134,6 @@ public:
         renderer_ = std::make_unique<SdlRenderer>(sdl, designSize(), true, options_.barColor);
         Director::getInstance()->setRenderer(renderer_.get());
         SDL_StopTextInput();   // on until an edit box asks for it
-
-        if (auto device = MixerAudioDevice::create()) {
-            Audio::getInstance()->setDevice(std::move(device));
-            audio_ = true;
-        }
         return true;
     }
 
@@ -202,6 +197,9 @@ public:
                 last = now;
                 // A long stall (a dragged window) is not replayed as one huge step.
                 director->mainLoop(std::min(elapsed, 0.25));
+                // The sound device opens once the first frame is shown (opening it can take a
+                // while; the effects asked for meanwhile are preloaded into it then).
+                if (!audioTried_ && renderer_ && renderer_->framesDrawn() > 0) openAudio();
                 continue;
             }
             // Asleep until the next frame or the next input, whichever comes first.
@@ -264,6 +262,14 @@ private:
     Application* app_ = nullptr;
     double lastFrame_ = 0;
 #endif
+
+    void openAudio() {
+        audioTried_ = true;
+        if (auto device = MixerAudioDevice::create()) {
+            Audio::getInstance()->setDevice(std::move(device));
+            audio_ = true;
+        }
+    }
 
     // Starts SDL video on a display that shows the window. The user's SDL_VIDEODRIVER is taken
     // as given; otherwise only the drivers whose display the environment names are tried, so
@@ -387,6 +393,7 @@ private:
     bool kioskWasFullscreen_ = false;
     std::string displayProblem_;
     bool audio_ = false;
+    bool audioTried_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     Uint64 start_ = 0;
