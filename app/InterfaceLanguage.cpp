@@ -12,6 +12,9 @@ namespace {
 
 InterfaceLanguage::Language chosen = InterfaceLanguage::Language::Chinese;
 
+// The assets of the English interface, inside each assets folder.
+constexpr const char* kEnglishFolder = "lang/en/";
+
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 } // namespace
@@ -50,11 +53,11 @@ InterfaceLanguage::Language InterfaceLanguage::current() { return chosen; }
 
 std::string InterfaceLanguage::stringTableFile() { return isEnglish() ? "strings_en.plist" : "strings.plist"; }
 
-std::string InterfaceLanguage::assetFolder() { return isEnglish() ? "lang/en/" : ""; }
+std::string InterfaceLanguage::assetFolder() { return isEnglish() ? kEnglishFolder : ""; }
 
 void InterfaceLanguage::apply() {
     // The search paths without any language's folder, then with the current one's before each.
-    static const std::string languageFolders[] = {"lang/en/"};
+    static const std::string languageFolders[] = {kEnglishFolder};
     FileUtils* files = FileUtils::getInstance();
     std::vector<std::string> common;
     for (const std::string& path : files->getSearchPaths()) {

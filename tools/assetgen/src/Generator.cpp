@@ -109,9 +109,11 @@ void Generator::run(unsigned threads) {
 std::string Generator::words(const std::string& chinese) {
     wordsUsed_ = true;
     if (!english_) return chinese;
-    Table t = table("words_en.txt", {"chinese", "english"});
-    for (const Row& r : t.rows())
-        if (r["chinese"] == chinese) return r["english"];
+    if (englishWords_.empty()) {
+        Table t = table("words_en.txt", {"chinese", "english"});
+        for (const Row& r : t.rows()) englishWords_[r["chinese"]] = r["english"];
+    }
+    if (auto it = englishWords_.find(chinese); it != englishWords_.end()) return it->second;
     throw std::runtime_error("content/words_en.txt has no English for \"" + chinese + "\"");
 }
 

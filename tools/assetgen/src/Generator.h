@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ private:
     bool english_ = false;
     // words() was called since the last picture was written.
     bool wordsUsed_ = false;
+    // content/words_en.txt, read at the first English words() of this worker.
+    std::map<std::string, std::string> englishWords_;
     // The pictures with words written by this part (in either pass).
     std::vector<std::string> worded_;
 };
